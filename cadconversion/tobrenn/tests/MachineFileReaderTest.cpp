@@ -151,8 +151,8 @@ TEST_F(ReaderTest, ThreeIgnoredValuesAreIntegersInVersion3Only)
         EXPECT_EQ(convert(version, file).hr, S_OK);
     const ReadResult result = convert(3, file);
     EXPECT_EQ(result.hr, E_CONVERT_NUMERIC);
-    EXPECT_EQ(result.text, "Not an integer: \"0.5\" in " + m_path +
-                               ", line 5. Numeric Conversion Error while reading part" + where(5));
+    EXPECT_EQ(result.text,
+              "Not an integer: \"0.5\". Numeric Conversion Error while reading part" + where(5));
 }
 
 TEST_F(ReaderTest, ASectionIsNeverTakenOverFromThePartBefore)
@@ -198,9 +198,7 @@ TEST_F(ReaderTest, FailureTextsNameTheFileAndTheLine)
             {"ends in the hole lines", version, shortCount, E_CONVERT_UNEXPECTED_EOF,
              "Unexpected end of file. " + holesNote + "Unexpected EOF while reading part", 8});
         cases.push_back({"quantity", version, badQuantity, E_CONVERT_NUMERIC,
-                         "Not an integer: \"x3\" in <file>, line 3. Numeric Conversion Error "
-                         "while reading part",
-                         3});
+                         "Not an integer: \"x3\". Numeric Conversion Error while reading part", 3});
     }
     cases.push_back({"face 40", 3, withHole("101600 12700.4010"), E_UNEXPECTED,
                      "Unexpected ERROR while reading part", 9});
@@ -229,10 +227,10 @@ TEST_F(ReaderTest, FailureTextsNameTheFileAndTheLine)
                      "Hole line \"7???\" is too short: it must hold X, four digits of Y, a face "
                      "digit and a tool digit",
                      9});
-    cases.push_back({"X no number", 3, withHole("10x600 12700.1010"), E_CONVERT_NUMERIC,
-                     "Not a number: \"10x600\" in <file>, line 9. " + holesNote +
-                         "Numeric Conversion Error while reading part",
-                     9});
+    cases.push_back(
+        {"X no number", 3, withHole("10x600 12700.1010"), E_CONVERT_NUMERIC,
+         "Not a number: \"10x600\". " + holesNote + "Numeric Conversion Error while reading part",
+         9});
     cases.push_back({"X out of range", 2, withHole(std::string(400, '9') + "0012700.1010"),
                      E_CONVERT_NUMERIC,
                      "Number out of range: \"" + std::string(40, '9') + "\". " + holesNote +
@@ -245,10 +243,7 @@ TEST_F(ReaderTest, FailureTextsNameTheFileAndTheLine)
         const ReadResult result =
             endsAfterMark ? convert(c.version, "B12\r\n") : convert(c.version, c.file);
         EXPECT_EQ(result.hr, c.hr);
-        std::string expected = c.text;
-        if (const auto at = expected.find("<file>"); at != std::string::npos)
-            expected.replace(at, 6, m_path);
-        EXPECT_EQ(result.text, expected + where(c.line));
+        EXPECT_EQ(result.text, c.text + where(c.line)) << "the file and the line once, at the end";
         EXPECT_TRUE(result.part);
     }
 }

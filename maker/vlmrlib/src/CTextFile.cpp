@@ -328,9 +328,8 @@ BOOL CTextFile::readNumber(T* value, Scan scan, Parse parse, const char* kind)
     T parsed{};
     if (scan(text) != text.size() || !parse(text, &parsed)) {
         CNumericConversionException error;
-        std::string message = kind + vlmr_detail::quotedWord(text) + " in " +
-                              static_cast<const char*>(GetFileName()) + ", line " +
-                              std::to_string(GetLineNumber()) + ". ";
+        // The token alone: the reader's report names the file and the line.
+        std::string message = kind + vlmr_detail::quotedWord(text) + ". ";
         error.SetMessage(message.c_str());
         throw error;
     }

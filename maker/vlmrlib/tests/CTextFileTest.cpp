@@ -115,13 +115,13 @@ TEST_P(TextFileTest, NumberReadsNeedTheWholeToken)
     struct Case {
         const char* content;
         bool integer;
-        const char* start; // of the message
+        const char* message; // the token alone: the reader adds file and line
     } cases[] = {
-        {"1\n12.5\n", true, "Not an integer: \"12.5\" in "},
-        {"1\n1e5x\n", false, "Not a number: \"1e5x\" in "},
-        {"1\n6000,5990\n", false, "Not a number: \"6000,5990\" in "},
-        {"1\n99999999999\n", true, "Not an integer: \"99999999999\" in "},
-        {"1\n-\n", false, "Not a number: \"-\" in "},
+        {"1\n12.5\n", true, "Not an integer: \"12.5\". "},
+        {"1\n1e5x\n", false, "Not a number: \"1e5x\". "},
+        {"1\n6000,5990\n", false, "Not a number: \"6000,5990\". "},
+        {"1\n99999999999\n", true, "Not an integer: \"99999999999\". "},
+        {"1\n-\n", false, "Not a number: \"-\". "},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.content);
@@ -131,7 +131,8 @@ TEST_P(TextFileTest, NumberReadsNeedTheWholeToken)
             c.integer ? g.ReadInteger(&i) : g.ReadDouble(&d);
             ADD_FAILURE() << "no exception";
         } catch (const CNumericConversionException& e) {
-            EXPECT_EQ(std::string(e.GetMessage()), c.start + m_name + ", line 2. ");
+            EXPECT_EQ(std::string(e.GetMessage()), c.message);
+            EXPECT_EQ(g.GetLineNumber(), 2);
         }
     }
 }
