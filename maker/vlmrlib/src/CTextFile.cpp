@@ -289,6 +289,11 @@ BOOL CTextFile::ReadLine(CBreakString* line)
     return TRUE;
 }
 
+int CTextFile::PeekByte()
+{
+    return peek();
+}
+
 void CTextFile::SkipWhiteSpace()
 {
     for (int c = peek(); c >= 0 && vlmr_detail::isWhiteSpace(static_cast<char>(c)); c = peek())

@@ -142,13 +142,21 @@ TEST_P(TextFileTest, ByteReadsContinueRightAfterAToken)
     CTextFile& f = open("4   3X.25\r\n17\n");
     double depth = 0;
     ASSERT_TRUE(f.ReadDouble(&depth));
+    EXPECT_EQ(f.PeekByte(), ' ');
     char field[8];
     ASSERT_EQ(f.Read(field, 8), 8u);
     EXPECT_EQ(std::string(field, 8), "   3X.25");
+    // A peek moves nothing, also across the buffer's end.
+    EXPECT_EQ(f.PeekByte(), '\r');
+    EXPECT_EQ(f.PeekByte(), '\r');
+    EXPECT_EQ(f.GetLineNumber(), 1);
     int quantity = 0;
     ASSERT_TRUE(f.ReadInteger(&quantity));
     EXPECT_EQ(quantity, 17);
     EXPECT_EQ(f.GetLineNumber(), 2);
+    EXPECT_EQ(f.PeekByte(), '\n');
+    ASSERT_EQ(f.Read(field, 1), 1u);
+    EXPECT_EQ(f.PeekByte(), -1);
 }
 
 TEST_P(TextFileTest, ALineReadAfterALoneCrByteSkipsTheRestOfThePair)
@@ -244,6 +252,7 @@ TEST_P(TextFileTest, AClosedOrUnopenedFileReadsAsTheEnd)
     EXPECT_FALSE(never.ReadInteger(&i));
     EXPECT_FALSE(never.ReadDouble(&d));
     EXPECT_EQ(never.Read(&c, 1), 0u);
+    EXPECT_EQ(never.PeekByte(), -1);
     EXPECT_EQ(never.GetPosition(), 0u);
     EXPECT_EQ(never.GetFileLength(), 0u);
     EXPECT_EQ(never.Seek(5, CFile::begin), 0u);

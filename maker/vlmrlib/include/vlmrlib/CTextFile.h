@@ -73,6 +73,9 @@ public:
     // Moves past white space, line ends included.
     void SkipWhiteSpace();
 
+    // The next byte without moving past it; -1 at the end of the file.
+    int PeekByte();
+
     int GetLineNumber() const;
 
 private:
