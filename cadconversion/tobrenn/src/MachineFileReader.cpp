@@ -144,31 +144,24 @@ bool MachineFileReader::HasMultiCharDesignation()
     return count == 2 && !isBlank(ahead[1]) && !isLineEnd(ahead[1]);
 }
 
-bool MachineFileReader::tokenFollowsOnLine()
-{
-    const ULONGLONG start = m_file.GetPosition();
-    char c = 0;
-    bool follows = false;
-    while (m_file.Read(&c, 1) == 1) {
-        if (isBlank(c))
-            continue;
-        follows = !isLineEnd(c);
-        break;
-    }
-    m_file.Seek(static_cast<LONGLONG>(start), CFile::begin);
-    return follows;
-}
-
 CString MachineFileReader::readDesignation()
 {
     if (!HasMultiCharDesignation())
         return requireToken();
-    // A designation written in pieces (W12 X26) is joined up to the end of
-    // its line; one that is still not whole there is taken as it stands,
-    // so that it never swallows the header.
+    // A designation written in pieces (W12 X26, also on two lines) is
+    // joined while it is not whole and the next token continues it; one
+    // that is never whole is taken as it stands, so that it never swallows
+    // the header.
     CString designation = requireToken();
-    while (!IsDesignationComplete(designation) && tokenFollowsOnLine())
-        designation += requireToken();
+    while (!IsDesignationComplete(designation)) {
+        const ULONGLONG start = m_file.GetPosition();
+        CString piece;
+        if (!ReadToken(&piece) || !CanContinueDesignation(designation, piece)) {
+            m_file.Seek(static_cast<LONGLONG>(start), CFile::begin);
+            break;
+        }
+        designation += piece;
+    }
     return designation;
 }
 

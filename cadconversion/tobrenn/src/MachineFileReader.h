@@ -101,9 +101,6 @@ private:
     void skipRestOfLine();
     // Whether the token ahead has more than one character (a look-ahead).
     bool HasMultiCharDesignation();
-    // Whether another token stands before the end of the current line (a
-    // look-ahead).
-    bool tokenFollowsOnLine();
     CString readDesignation();
 
     // The hole lines of the part being read: S_OK, or E_CONVERT_BAD_CODE

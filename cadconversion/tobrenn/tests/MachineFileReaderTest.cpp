@@ -71,10 +71,10 @@ TEST_F(ReaderTest, AByteOrderMarkIsSkipped)
     }
 }
 
-TEST_F(ReaderTest, DesignationInPiecesIsJoinedUpToTheEndOfItsLine)
+TEST_F(ReaderTest, DesignationInPiecesIsJoinedWhileTheNextTokenContinuesIt)
 {
     struct Case {
-        const char* designation;
+        const char* designation; // "|" stands for a line end
         const char* code;
         const char* section;
         const char* description;
@@ -83,27 +83,39 @@ TEST_F(ReaderTest, DesignationInPiecesIsJoinedUpToTheEndOfItsLine)
         {"W12 X26", "B", "W", "1226"},
         {"L4X3 X1/2", "C", "L", "4312"},
         {"L4 X3 X0.5", "MC", "L", "43012"},
-        // Not whole at the end of its line: taken as it stands, the header
-        // after it read as usual.
+        // Pieces on the lines that follow.
+        {"W12|X26", "B", "W", "1226"},
+        {"W12X|26", "B", "W", "1226"},
+        {"W12 x|26", "B", "W", "1226"},
+        {"L4X3|X1/2", "C", "L", "4312"},
+        {"L4|X3|X0.5", "MC", "L", "43012"},
+        // Never whole: taken as it stands, the header after it read as
+        // usual (the profile code continues no designation).
         {"W12", "B", "W", "12"},
+        {"W12X", "B", "W", "12"},
         {"L4X3", "C", "L", "43"},
         // A designation of one character is never joined.
         {"W X26", "B", "W", ""},
     };
     for (int version : {3, 2, 1}) {
-        for (const Case& c : cases) {
-            SCOPED_TRACE(testing::Message() << "version " << version << " " << c.designation);
-            if (version != 3 && std::string(c.designation) == "W X26")
-                continue; // the older versions read on: X26 would be the profile code
-            m_part.clear();
-            MachineFile file;
-            file.designation = c.designation;
-            file.code = c.code;
-            const ReadResult result = convert(version, file);
-            ASSERT_EQ(result.hr, S_OK) << result.text;
-            EXPECT_EQ(m_part.strings["Section"], c.section);
-            EXPECT_EQ(m_part.strings["SectionDescription"], c.description);
-            EXPECT_EQ(m_part.quantity, 3);
+        for (const char* eol : {"\r\n", "\n", "\r"}) {
+            for (const Case& c : cases) {
+                SCOPED_TRACE(testing::Message() << "version " << version << " " << c.designation);
+                if (version != 3 && std::string(c.designation) == "W X26")
+                    continue; // the older versions read on: X26 would be the profile code
+                m_part.clear();
+                MachineFile file;
+                file.eol = eol;
+                file.designation = c.designation;
+                for (std::size_t at; (at = file.designation.find('|')) != std::string::npos;)
+                    file.designation.replace(at, 1, eol);
+                file.code = c.code;
+                const ReadResult result = convert(version, file);
+                ASSERT_EQ(result.hr, S_OK) << result.text;
+                EXPECT_EQ(m_part.strings["Section"], c.section);
+                EXPECT_EQ(m_part.strings["SectionDescription"], c.description);
+                EXPECT_EQ(m_part.quantity, 3);
+            }
         }
     }
 }
