@@ -223,11 +223,16 @@ HRESULT MachineFileReader::ReadPart(IUnknown** ppIUnkCADPart, LONG /*bIsMetric*/
         m_dPartLength = requireLength();
 
         CString description;
-        if (code == "B" || code == "C" || code == "MC")
-            ParseSectionDesignation(designation, &m_section, &description);
-        else
+        if (code == "B" || code == "C" || code == "MC") {
+            // A designation of no known family leaves the section empty:
+            // its text goes on as the description, so that the part's
+            // refusal names what the file gave (HSS6X4X1/4).
+            if (ParseSectionDesignation(designation, &m_section, &description) != 0)
+                description = designation;
+        } else {
             BuildSectionSizeText(code, dWebDepth, m_dFlangeWidth, dWebThickness, &description,
                                  &m_section);
+        }
 
         for (CTool& tool : m_tools) {
             double dSize1 = 0;
@@ -293,6 +298,11 @@ CString MachineFileReader::readFailureText(HRESULT* hr) const
             error, loadTobrennString(IDS_COM_ERROR_READING, "Com Error while reading part")));
     } catch (const HoleLineRefusal& refusal) {
         *hr = E_CONVERT_BAD_CODE;
+        if (refusal.line > 0)
+            return refusal.text + "\r\n" +
+                   FileAndLineText(m_file.GetFileName(), refusal.line,
+                                   loadTobrennString(IDS_FILE_NAME, "File Name:"),
+                                   loadTobrennString(IDS_LINE, "Line:"));
         return withFileAndLine(refusal.text);
     } catch (...) {
         *hr = E_UNEXPECTED;

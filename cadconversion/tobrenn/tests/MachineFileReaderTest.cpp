@@ -6,6 +6,7 @@
 #include "com/ComError.h"
 
 #include <filesystem>
+#include <fstream>
 
 namespace {
 
@@ -167,6 +168,8 @@ TEST_F(ReaderTest, ThreeIgnoredValuesAreIntegersInVersion3Only)
               "Not an integer: \"0.5\". Numeric Conversion Error while reading part" + where(5));
 }
 
+// A designation of no family leaves the section empty and goes on as the
+// description, so that the part's refusal names it.
 TEST_F(ReaderTest, ASectionIsNeverTakenOverFromThePartBefore)
 {
     ASSERT_EQ(convert(3, MachineFile()).hr, S_OK);
@@ -177,7 +180,7 @@ TEST_F(ReaderTest, ASectionIsNeverTakenOverFromThePartBefore)
     tube.holes = {"101600 12700.1010"};
     ASSERT_EQ(convert(3, tube).hr, S_OK);
     EXPECT_EQ(m_part.strings["Section"], "");
-    EXPECT_EQ(m_part.strings["SectionDescription"], "");
+    EXPECT_EQ(m_part.strings["SectionDescription"], "HSS6X4X1/4");
     EXPECT_TRUE(m_part.holesAndMarks().empty()) << "a section of no family takes no hole";
 }
 
@@ -198,6 +201,12 @@ TEST_F(ReaderTest, FailureTextsNameTheFileAndTheLine)
     const auto withHole = [](const std::string& hole) {
         MachineFile file;
         file.holes = {hole};
+        return file;
+    };
+    // A line in form first, so that the second one's own failure shows.
+    const auto after = [](const std::string& first, const std::string& hole) {
+        MachineFile file;
+        file.holes = {first, hole};
         return file;
     };
     MachineFile badQuantity;
@@ -230,15 +239,15 @@ TEST_F(ReaderTest, FailureTextsNameTheFileAndTheLine)
                      "Unknown tool 4 in hole line \"1016012714\": the tool table holds tools 1 "
                      "to 3",
                      9});
-    cases.push_back({"short token", 1, withHole("101611"), E_CONVERT_BAD_CODE,
+    cases.push_back({"short token", 1, after("1016012711", "101611"), E_CONVERT_BAD_CODE,
                      "Hole line \"101611\" is too short: it must hold X, four digits of Y, a face "
                      "digit and a tool digit",
-                     9});
-    cases.push_back({"control characters", 1, withHole(std::string("7\x01\0\x7f", 4)),
+                     10});
+    cases.push_back({"control characters", 1, after("1016012711", std::string("7\x01\0\x7f", 4)),
                      E_CONVERT_BAD_CODE,
                      "Hole line \"7???\" is too short: it must hold X, four digits of Y, a face "
                      "digit and a tool digit",
-                     9});
+                     10});
     cases.push_back(
         {"X no number", 3, withHole("10x600 12700.1010"), E_CONVERT_NUMERIC,
          "Not a number: \"10x600\". " + holesNote + "Numeric Conversion Error while reading part",
@@ -280,6 +289,44 @@ TEST_F(ReaderTest, PartFailuresCarryTheirOwnHResultAndTheReadersText)
     CString text;
     EXPECT_EQ(reader(3).ReadPart(nullptr, 0, 0, &text), E_POINTER);
     EXPECT_NE(std::string(text).find("Com Error while reading part"), std::string::npos);
+}
+
+// The examples of each version through each converter: their own converter
+// reads them; any other finds no hole line in its form and refuses the
+// part, naming the first hole line, instead of a part without its holes.
+TEST_F(ReaderTest, AFileOfAnotherVersionIsRefusedByTheFormOfItsHoleLines)
+{
+    const char* const forms[] = {"", "one token XXXXXYYYYFT to a line",
+                                 "one token XXXXXXYYYYYYY.FFTT to a line",
+                                 "two numbers X Y.FFTT to a line"};
+    for (int fileVersion : {3, 2, 1}) {
+        for (const char* kind : {"beam", "channel", "angle"}) {
+            m_path = std::string(TOBRENN_EXAMPLES_DIR) + "/v" + std::to_string(fileVersion) +
+                     ".0-" + kind + ".txt";
+            std::ifstream in(m_path);
+            std::string firstHoleLine; // line 9
+            for (int line = 1; line <= 9; ++line)
+                std::getline(in, firstHoleLine);
+            if (!firstHoleLine.empty() && firstHoleLine.back() == '\r')
+                firstHoleLine.pop_back();
+            for (int version : {3, 2, 1}) {
+                SCOPED_TRACE(testing::Message() << m_path << " through version " << version);
+                ASSERT_EQ(setFile(version, m_path), S_OK);
+                const ReadResult result = read(version);
+                if (version == fileVersion) {
+                    EXPECT_EQ(result.hr, S_OK) << result.text;
+                    continue;
+                }
+                EXPECT_EQ(result.hr, E_CONVERT_BAD_CODE);
+                EXPECT_EQ(result.text, "The hole lines are not in the form of Tobrenn Ver : " +
+                                           std::to_string(version) + ".0 (" + forms[version] +
+                                           "): the first reads \"" + firstHoleLine +
+                                           "\". Convert the file with the converter of its "
+                                           "version" +
+                                           where(9));
+            }
+        }
+    }
 }
 
 TEST_F(ReaderTest, SetFileClosesTheOpenFileAlsoWhenTheNewOneCannotBeOpened)
