@@ -331,10 +331,13 @@ BOOL CTextFile::readNumber(T* value, Scan scan, Parse parse, const char* kind)
         return FALSE;
     std::string_view text(token, static_cast<std::size_t>(token.GetLength()));
     T parsed{};
-    if (scan(text) != text.size() || !parse(text, &parsed)) {
+    const bool number = scan(text) == text.size();
+    if (!number || !parse(text, &parsed)) {
         CNumericConversionException error;
         // The token alone: the reader's report names the file and the line.
-        std::string message = kind + vlmr_detail::quotedWord(text) + ". ";
+        // A number the type cannot hold says so.
+        std::string message =
+            (number ? "Number out of range: " : kind) + vlmr_detail::quotedWord(text) + ". ";
         error.SetMessage(message.c_str());
         throw error;
     }

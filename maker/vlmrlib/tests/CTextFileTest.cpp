@@ -120,7 +120,8 @@ TEST_P(TextFileTest, NumberReadsNeedTheWholeToken)
         {"1\n12.5\n", true, "Not an integer: \"12.5\". "},
         {"1\n1e5x\n", false, "Not a number: \"1e5x\". "},
         {"1\n6000,5990\n", false, "Not a number: \"6000,5990\". "},
-        {"1\n99999999999\n", true, "Not an integer: \"99999999999\". "},
+        {"1\n99999999999\n", true, "Number out of range: \"99999999999\". "},
+        {"1\n1e999\n", false, "Number out of range: \"1e999\". "},
         {"1\n-\n", false, "Not a number: \"-\". "},
     };
     for (const Case& c : cases) {

@@ -114,6 +114,8 @@ TEST_F(RecordFrameworkTest, ReportsEveryFailureOfARecordWithItsTextFileAndLine)
     badLength.length = "24O";
     ShapeSizeRecord badQuantity;
     badQuantity.quantity = "2.5";
+    ShapeSizeRecord hugeQuantity;
+    hugeQuantity.quantity = "99999999999";
     const std::string full = record.text();
     const std::string second = "\n" + full;
     const Case cases[] = {
@@ -127,6 +129,8 @@ TEST_F(RecordFrameworkTest, ReportsEveryFailureOfARecordWithItsTextFileAndLine)
          "Not a number: \"24O\". Numeric Conversion Error while reading part", 1},
         {"a quantity that is no integer", badQuantity.text(), E_CONVERT_NUMERIC,
          "Not an integer: \"2.5\". Numeric Conversion Error while reading part", 1},
+        {"a quantity too large for an integer", hugeQuantity.text(), E_CONVERT_NUMERIC,
+         "Number out of range: \"99999999999\". Numeric Conversion Error while reading part", 1},
         {"the second record cut short", full + second.substr(0, 10), E_CONVERT_UNEXPECTED_EOF,
          "Unexpected end of file. Unexpected EOF while reading part", 5},
     };
