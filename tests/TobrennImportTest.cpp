@@ -216,4 +216,34 @@ TEST_F(TobrennImportTest, Version1ExamplesEndInTheDatabase)
            hole(Face::TFNear, 2, 2, k206), mark(Face::TFNear, 3, 1.5)}}});
 }
 
+// A file of another version (a 3.0 file through the 2.0 converter) and a
+// part whose designation is of no family: neither is stored nor reported
+// Complete, and the log says why, naming the hole line or the designation.
+TEST_F(TobrennImportTest, AFileOfAnotherVersionOrAnUnknownDesignationIsNotStored)
+{
+    const std::string beam = std::string(EXAMPLES_DIR) + "/v3.0-beam.txt";
+    std::string tube = readFile(beam);
+    tube.replace(tube.find("W12X26"), 6, "HSS6X4X1/4");
+    const std::string tubeFile = writeFile("tube.txt", tube);
+
+    EXPECT_EQ(importThroughWizard(*this, {"Tobrenn Ver : 2.0", {beam}, m_log, "EX4", "G2"}),
+              std::vector<std::string>{beam + "     Error"});
+    EXPECT_EQ(importThroughWizard(*this, {"Tobrenn Ver : 3.0", {tubeFile}, m_log, "EX4", "G3"}),
+              std::vector<std::string>{tubeFile + "     Error"});
+
+    const std::string log = readFile(m_log);
+    EXPECT_NE(log.find("The hole lines are not in the form of Tobrenn Ver : 2.0 (one token "
+                       "XXXXXXYYYYYYY.FFTT to a line): the first reads \"101600 76200.1010\". "
+                       "Convert the file with the converter of its version\r\nFile Name:" +
+                       beam + "\r\nLine:9\r\n"),
+              std::string::npos)
+        << log;
+    EXPECT_NE(log.find("Job EX4 Group G3 Mark B31 has an undefined shape :HSS6X4X1/4"),
+              std::string::npos)
+        << log;
+    const auto store = tarsis::openSqliteStore(m_database.path(), tarsis::OpenMode::ExistingOnly);
+    EXPECT_FALSE(store->findPart({"EX4", "G2", "B31"}));
+    EXPECT_FALSE(store->findPart({"EX4", "G3", "B31"}));
+}
+
 } // namespace

@@ -42,6 +42,14 @@ std::string_view viewOf(const CString& text)
     return {text, static_cast<std::size_t>(text.GetLength())};
 }
 
+bool allDigits(std::string_view text)
+{
+    for (char c : text)
+        if (c < '0' || c > '9')
+            return false;
+    return !text.empty();
+}
+
 // A hole line's text for a message: in double quotes, control characters
 // (a NUL among them would cut the message) shown as '?', at most 60
 // characters and then "...".
@@ -70,23 +78,56 @@ template <class Exception>
 
 } // namespace
 
+// A line out of form is read and placed as the version reads it; only
+// when no line before it was in form does its failure (a face or tool that
+// is none, a token too short, the end of the file met by pairing lines up)
+// become the refusal of the form, which says what is really wrong.
 HRESULT MachineFileReader::ConvertHoleLines()
 {
+    m_holeLinesStart = m_file.GetPosition();
+    const int lines = m_nHoleLines;
+    int inForm = 0;
     try {
         for (; m_nHoleLines > 0; --m_nHoleLines) {
             HoleLine line;
-            if (!readHoleLine(&line))
-                continue;
-            const HRESULT hr = placeHoleLine(line);
-            if (FAILED(hr))
+            HRESULT hr = S_OK;
+            try {
+                const bool place = readHoleLine(&line);
+                inForm += line.inForm ? 1 : 0;
+                if (place)
+                    hr = placeHoleLine(line);
+            } catch (const HoleLineRefusal&) {
+                if (inForm == 0 && !line.inForm)
+                    refuseHoleLineForm();
+                throw;
+            }
+            if (FAILED(hr)) {
+                if (inForm == 0 && !line.inForm)
+                    refuseHoleLineForm();
                 return hr;
+            }
         }
-        return S_OK;
     } catch (const CUnexpectedEOF& error) {
+        if (inForm == 0 && m_nHoleLines < lines)
+            refuseHoleLineForm();
         rethrowWithNote(error);
     } catch (const CNumericConversionException& error) {
         rethrowWithNote(error);
     }
+    if (lines > 0 && inForm == 0)
+        refuseHoleLineForm();
+    return S_OK;
+}
+
+void MachineFileReader::refuseHoleLineForm()
+{
+    int number = 0;
+    const CString first = lineAfter(m_holeLinesStart, &number);
+    throw HoleLineRefusal{CString("The hole lines are not in the form of ") +
+                              m_version.conversionName + " (" + m_version.holeLineFormText +
+                              "): the first reads " + quoted(first) +
+                              ". Convert the file with the converter of its version",
+                          number};
 }
 
 // ---- reading one line --------------------------------------------------------------
@@ -105,10 +146,20 @@ bool MachineFileReader::readHoleLine(HoleLine* line)
     return false;
 }
 
+bool MachineFileReader::lineEndsHere()
+{
+    int next = m_file.PeekByte();
+    for (char blank = 0; next == ' ' || next == '\t' || next == '\f'; next = m_file.PeekByte())
+        m_file.Read(&blank, 1);
+    return next < 0 || next == '\r' || next == '\n';
+}
+
 bool MachineFileReader::readTwoNumbers(HoleLine* line)
 {
     line->x = requireDouble();
+    const int xLine = m_file.GetLineNumber();
     line->y = requireDouble();
+    const bool oneLine = m_file.GetLineNumber() == xLine;
     CString code;
     SplitCodedValue(&line->y, &code);
     CBreakString rest;
@@ -116,6 +167,7 @@ bool MachineFileReader::readTwoNumbers(HoleLine* line)
     rest.TrimWhiteSpace();
     if (!rest.IsEmpty())
         return false; // text after the two numbers: not a hole line
+    line->inForm = oneLine;
     SplitFaceToolCode(code, &line->face, &line->tool);
     return true;
 }
@@ -124,6 +176,9 @@ bool MachineFileReader::readPackedMicrometres(HoleLine* line)
 {
     const CString token = requireToken();
     const int point = token.Find('.');
+    // Digits of X, seven of Y, the point and the code digits.
+    line->inForm = point > 7 && allDigits(viewOf(token.Left(point))) &&
+                   allDigits(viewOf(token.Mid(point + 1))) && lineEndsHere();
     if (point <= 6)
         return false; // no room for the seven digits of Y: no position
     const std::string_view text = viewOf(token);
@@ -142,6 +197,7 @@ bool MachineFileReader::readPackedTenths(HoleLine* line)
     const CString token = requireToken();
     // X needs at least one digit in front of the four of Y and the two code
     // digits; a shorter token holds no position.
+    line->inForm = token.GetLength() >= 7 && allDigits(viewOf(token)) && lineEndsHere();
     if (token.GetLength() < 7)
         throw HoleLineRefusal{"Hole line " + quoted(token) +
                               " is too short: it must hold X, four digits of Y, a face digit "
@@ -166,6 +222,19 @@ CString MachineFileReader::textSince(ULONGLONG start)
     CBreakString text(CString(bytes.data(), static_cast<int>(bytes.size())));
     text.TrimWhiteSpace();
     return text;
+}
+
+CString MachineFileReader::lineAfter(ULONGLONG start, int* number)
+{
+    const ULONGLONG end = m_file.GetPosition();
+    m_file.Seek(static_cast<LONGLONG>(start), CFile::begin);
+    m_file.SkipWhiteSpace();
+    CBreakString line;
+    m_file.ReadLine(&line);
+    *number = m_file.GetLineNumber();
+    m_file.Seek(static_cast<LONGLONG>(end), CFile::begin);
+    line.TrimWhiteSpace();
+    return line;
 }
 
 // ---- placing one line ------------------------------------------------------------

@@ -144,31 +144,24 @@ bool MachineFileReader::HasMultiCharDesignation()
     return count == 2 && !isBlank(ahead[1]) && !isLineEnd(ahead[1]);
 }
 
-bool MachineFileReader::tokenFollowsOnLine()
-{
-    const ULONGLONG start = m_file.GetPosition();
-    char c = 0;
-    bool follows = false;
-    while (m_file.Read(&c, 1) == 1) {
-        if (isBlank(c))
-            continue;
-        follows = !isLineEnd(c);
-        break;
-    }
-    m_file.Seek(static_cast<LONGLONG>(start), CFile::begin);
-    return follows;
-}
-
 CString MachineFileReader::readDesignation()
 {
     if (!HasMultiCharDesignation())
         return requireToken();
-    // A designation written in pieces (W12 X26) is joined up to the end of
-    // its line; one that is still not whole there is taken as it stands,
-    // so that it never swallows the header.
+    // A designation written in pieces (W12 X26, also on two lines) is
+    // joined while it is not whole and the next token continues it; one
+    // that is never whole is taken as it stands, so that it never swallows
+    // the header.
     CString designation = requireToken();
-    while (!IsDesignationComplete(designation) && tokenFollowsOnLine())
-        designation += requireToken();
+    while (!IsDesignationComplete(designation)) {
+        const ULONGLONG start = m_file.GetPosition();
+        CString piece;
+        if (!ReadToken(&piece) || !CanContinueDesignation(designation, piece)) {
+            m_file.Seek(static_cast<LONGLONG>(start), CFile::begin);
+            break;
+        }
+        designation += piece;
+    }
     return designation;
 }
 
@@ -230,11 +223,16 @@ HRESULT MachineFileReader::ReadPart(IUnknown** ppIUnkCADPart, LONG /*bIsMetric*/
         m_dPartLength = requireLength();
 
         CString description;
-        if (code == "B" || code == "C" || code == "MC")
-            ParseSectionDesignation(designation, &m_section, &description);
-        else
+        if (code == "B" || code == "C" || code == "MC") {
+            // A designation of no known family leaves the section empty:
+            // its text goes on as the description, so that the part's
+            // refusal names what the file gave (HSS6X4X1/4).
+            if (ParseSectionDesignation(designation, &m_section, &description) != 0)
+                description = designation;
+        } else {
             BuildSectionSizeText(code, dWebDepth, m_dFlangeWidth, dWebThickness, &description,
                                  &m_section);
+        }
 
         for (CTool& tool : m_tools) {
             double dSize1 = 0;
@@ -300,6 +298,11 @@ CString MachineFileReader::readFailureText(HRESULT* hr) const
             error, loadTobrennString(IDS_COM_ERROR_READING, "Com Error while reading part")));
     } catch (const HoleLineRefusal& refusal) {
         *hr = E_CONVERT_BAD_CODE;
+        if (refusal.line > 0)
+            return refusal.text + "\r\n" +
+                   FileAndLineText(m_file.GetFileName(), refusal.line,
+                                   loadTobrennString(IDS_FILE_NAME, "File Name:"),
+                                   loadTobrennString(IDS_LINE, "Line:"));
         return withFileAndLine(refusal.text);
     } catch (...) {
         *hr = E_UNEXPECTED;

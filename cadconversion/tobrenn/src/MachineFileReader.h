@@ -19,7 +19,9 @@
 //   E_CONVERT_UNEXPECTED_EOF  the file ends inside the part
 //   E_CONVERT_NUMERIC         a token that should be a number is none
 //   E_CONVERT_BAD_CODE        a hole line names a tool outside the table, or
-//                             is too short to hold a position
+//                             is too short to hold a position; or the file
+//                             counts hole lines and none of them is in the
+//                             version's form (a file of another version)
 //   a part call's own HRESULT
 //   E_UNEXPECTED              anything else, among it a face code that the
 //                             section's profile family does not allow
@@ -70,9 +72,11 @@ public:
     int CloseConvertFile();
 
 private:
-    // A hole line that cannot be placed; text says why.
+    // A hole line that cannot be placed; text says why. line: the line to
+    // name, 0 for the line being read.
     struct HoleLineRefusal {
         CString text;
+        int line = 0;
     };
 
     enum class Face { Web, BottomFlange, TopFlange, Other };
@@ -83,6 +87,9 @@ private:
         double y = 0;
         int face = 0; // face code
         int tool = 0; // tool code: tool number and mirror digit, 0 a mark
+        // Written in the version's form, alone on its line: a file of
+        // another version read through this one has no such line.
+        bool inForm = false;
     };
 
     void createPart(IUnknown** ppIUnkCADPart);
@@ -101,19 +108,24 @@ private:
     void skipRestOfLine();
     // Whether the token ahead has more than one character (a look-ahead).
     bool HasMultiCharDesignation();
-    // Whether another token stands before the end of the current line (a
-    // look-ahead).
-    bool tokenFollowsOnLine();
     CString readDesignation();
 
     // The hole lines of the part being read: S_OK, or E_CONVERT_BAD_CODE
     // for a face code that the section's profile family does not allow.
+    // Hole lines none of which is in the version's form refuse the part
+    // (HoleLineRefusal naming the first of them): a file of another version
+    // must not pass for a part without holes.
     HRESULT ConvertHoleLines();
     // Reads the next hole line; false when the line is to be skipped.
     bool readHoleLine(HoleLine* line);
     bool readTwoNumbers(HoleLine* line);
     bool readPackedMicrometres(HoleLine* line);
     bool readPackedTenths(HoleLine* line);
+    // Moves past the blanks behind a token; whether the line ends there.
+    bool lineEndsHere();
+    // Raises the refusal of hole lines none of which is in the version's
+    // form, naming the first of them.
+    [[noreturn]] void refuseHoleLineForm();
     // Places one hole or mark on the part: S_OK, also for a line that the
     // section's family skips, or E_CONVERT_BAD_CODE.
     HRESULT placeHoleLine(const HoleLine& line);
@@ -122,6 +134,9 @@ private:
 
     // The text of the file from start to the current position, trimmed.
     CString textSince(ULONGLONG start);
+    // The first line that holds anything behind start, and its number; the
+    // position stays where it was.
+    CString lineAfter(ULONGLONG start, int* number);
     // text, then "\r\nFile Name:<name>\r\nLine:<number>" of the line being
     // read (vlmrlib/FileAndLine.h).
     CString withFileAndLine(const CString& text) const;
@@ -137,7 +152,8 @@ private:
     int m_bFileOpen = 0;
     CTextFile m_file;
     ComPtrT<ICADPart> m_pCADPart;
-    int m_nHoleLines = 0;      // hole lines still to be read for the part
-    CTool m_tools[9];          // tools 1 to 3 on the web, bottom and top flange
-    ULONGLONG m_lineStart = 0; // file position before the hole line being read
+    int m_nHoleLines = 0;           // hole lines still to be read for the part
+    CTool m_tools[9];               // tools 1 to 3 on the web, bottom and top flange
+    ULONGLONG m_lineStart = 0;      // file position before the hole line being read
+    ULONGLONG m_holeLinesStart = 0; // file position before the first hole line
 };

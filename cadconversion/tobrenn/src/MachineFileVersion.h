@@ -49,9 +49,10 @@ struct MachineFileVersion {
 
     // Hole lines.
     HoleLineForm holeLines;
-    int faceUnit;            // face codes are 1, 2, 3 times this: web, bottom, top flange
-    int toolUnit;            // a tool code is the tool number times this (plus a mirror digit)
-    double positionsPerInch; // 25400 micrometres or 254 tenths of a millimetre
+    const char* holeLineFormText; // the form of a line, for a refusal
+    int faceUnit;                 // face codes are 1, 2, 3 times this: web, bottom, top flange
+    int toolUnit;                 // a tool code is the tool number times this (plus a mirror digit)
+    double positionsPerInch;      // 25400 micrometres or 254 tenths of a millimetre
     bool roundsPositionsToSixteenths;
     bool mirrorsX; // a tool code x1 measures X from the far end
 
@@ -73,6 +74,7 @@ inline constexpr MachineFileVersion kVersion30{
     .roundsHeaderToSixteenths = false,
     .skipsRestOfToolLine = true,
     .holeLines = HoleLineForm::TwoNumbers,
+    .holeLineFormText = "two numbers X Y.FFTT to a line",
     .faceUnit = 10,
     .toolUnit = 10,
     .positionsPerInch = 25400.0,
@@ -93,6 +95,7 @@ inline constexpr MachineFileVersion kVersion20{
     .roundsHeaderToSixteenths = false,
     .skipsRestOfToolLine = false,
     .holeLines = HoleLineForm::PackedMicrometres,
+    .holeLineFormText = "one token XXXXXXYYYYYYY.FFTT to a line",
     .faceUnit = 10,
     .toolUnit = 10,
     .positionsPerInch = 25400.0,
@@ -113,6 +116,7 @@ inline constexpr MachineFileVersion kVersion10{
     .roundsHeaderToSixteenths = true,
     .skipsRestOfToolLine = false,
     .holeLines = HoleLineForm::PackedTenths,
+    .holeLineFormText = "one token XXXXXYYYYFT to a line",
     .faceUnit = 1,
     .toolUnit = 1,
     .positionsPerInch = 254.0,

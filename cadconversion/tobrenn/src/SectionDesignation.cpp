@@ -113,6 +113,19 @@ bool IsDesignationComplete(const char* text)
     }
 }
 
+bool CanContinueDesignation(const CString& designation, const CString& piece)
+{
+    const auto isSeparator = [](char c) { return c == 'X' || c == 'x' || c == '*'; };
+    if (piece.IsEmpty())
+        return false;
+    const char first = piece.GetAt(0);
+    if (isSeparator(first))
+        return true;
+    const int length = designation.GetLength();
+    return length > 0 && isSeparator(designation.GetAt(length - 1)) &&
+           ((first >= '0' && first <= '9') || first == '.');
+}
+
 int ParseSectionDesignation(const CString& designation, CString* section, CString* description)
 {
     const std::string_view text = viewOf(designation);

@@ -10,6 +10,12 @@
 // W12 and L4X3 are not.
 bool IsDesignationComplete(const char* text);
 
+// Whether piece, the token behind an incomplete designation, continues it:
+// it begins with a dimension separator ("X", "x" or "*": W12 and X26), or
+// the designation ends with one and piece begins with a digit or a point
+// (W12X and 26). Anything else (the profile code, the quantity) does not.
+bool CanContinueDesignation(const CString& designation, const CString& piece);
+
 // Section and description from the designation of a part whose profile
 // code is "B", "C" or "MC". Answers 0 when the designation is of the W, C,
 // MC, L or plate family, else 1 and leaves both unchanged:

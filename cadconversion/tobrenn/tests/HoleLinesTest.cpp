@@ -111,9 +111,12 @@ TEST_F(HoleLinesTest, Version3)
                {FB, {"101600 12700.1000"}, {mark("SetWebMark", 4, 0.5)}},
                {PL, {"101600 12700.1010"}, {hole("SetWebHole", 4, 0.5, 0)}},
                {PL, {"101600 12700.3000"}, {}},
-               // Lines that are skipped.
-               {W, {"101600 12700.1010 A"}, {}},
+               // Lines that are skipped: text behind the numbers, or a
+               // section of no family.
+               {W, {"101600 12700.1010 A", "101600 12700.1000"}, {mark("SetWebMark", 4, 0.5)}},
                {HSS, {"101600 12700.1010", "101600 12700.1000"}, {}},
+               // With no line in form the part is refused.
+               {W, {"101600 12700.1010 A"}, {}, E_CONVERT_BAD_CODE},
                // A face the family does not have ends the read; what was
                // placed before stays on the part.
                {L,
@@ -133,8 +136,23 @@ TEST_F(HoleLinesTest, Version2)
                {W, {"1016000012700.2010"}, {hole("SetBFFarHole", 4, 4.5, 1)}},
                {W, {"0001016000012700.2000"}, {mark("SetBFNearMark", 4, 4.5)}},
                {W, {"1016000012700.10"}, {hole("SetWebHole", 4, 0.5, 0)}},
-               // No room for X and Y, or nothing at all: skipped.
-               {W, {"12700.1010", "0000000000000.", "1016000012700"}, {}},
+               // No room for X and Y, or nothing at all: skipped; a part
+               // with no line in form is refused.
+               {W,
+                {"12700.1010", "0000000000000.", "1016000012700", "1016000012700.1000"},
+                {mark("SetWebMark", 4, 0.5)}},
+               {W, {"12700.1010", "0000000000000.", "1016000012700"}, {}, E_CONVERT_BAD_CODE},
+               // A token that is not alone on its line is read as the version
+               // reads it, one token a line (the count of two lines reads
+               // the two tokens of the first); with no line in form the part
+               // is refused.
+               {W,
+                {"1016000012700.1000 1016000012700.1010", "1016000012700.1000"},
+                {mark("SetWebMark", 4, 0.5), hole("SetWebHole", 4, 0.5, 0)}},
+               {W,
+                {"1016000012700.1000 1016000012700.1010"},
+                {mark("SetWebMark", 4, 0.5)},
+                E_CONVERT_BAD_CODE},
                {C, {"1016000012700.3010"}, {hole("SetTFFarHole", 4, 0.5, 2)}},
                {MC, {"1016000012700.1010"}, {}},
                {C, {"1016000012700.2000"}, {}},
@@ -165,6 +183,7 @@ TEST_F(HoleLinesTest, Version1)
                {PL, {"1016012730"}, {}},
                {C, {"1016012740"}, {}, E_UNEXPECTED},
                {W, {"1016012714"}, {}, E_CONVERT_BAD_CODE},
+               {W, {"1016012710", "101612"}, {mark("SetWebMark", 4, 0.5)}, E_CONVERT_BAD_CODE},
                {W, {"101612"}, {}, E_CONVERT_BAD_CODE},
            });
 }

@@ -6,6 +6,7 @@
 #include "com/ComError.h"
 
 #include <filesystem>
+#include <fstream>
 
 namespace {
 
@@ -71,10 +72,10 @@ TEST_F(ReaderTest, AByteOrderMarkIsSkipped)
     }
 }
 
-TEST_F(ReaderTest, DesignationInPiecesIsJoinedUpToTheEndOfItsLine)
+TEST_F(ReaderTest, DesignationInPiecesIsJoinedWhileTheNextTokenContinuesIt)
 {
     struct Case {
-        const char* designation;
+        const char* designation; // "|" stands for a line end
         const char* code;
         const char* section;
         const char* description;
@@ -83,27 +84,39 @@ TEST_F(ReaderTest, DesignationInPiecesIsJoinedUpToTheEndOfItsLine)
         {"W12 X26", "B", "W", "1226"},
         {"L4X3 X1/2", "C", "L", "4312"},
         {"L4 X3 X0.5", "MC", "L", "43012"},
-        // Not whole at the end of its line: taken as it stands, the header
-        // after it read as usual.
+        // Pieces on the lines that follow.
+        {"W12|X26", "B", "W", "1226"},
+        {"W12X|26", "B", "W", "1226"},
+        {"W12 x|26", "B", "W", "1226"},
+        {"L4X3|X1/2", "C", "L", "4312"},
+        {"L4|X3|X0.5", "MC", "L", "43012"},
+        // Never whole: taken as it stands, the header after it read as
+        // usual (the profile code continues no designation).
         {"W12", "B", "W", "12"},
+        {"W12X", "B", "W", "12"},
         {"L4X3", "C", "L", "43"},
         // A designation of one character is never joined.
         {"W X26", "B", "W", ""},
     };
     for (int version : {3, 2, 1}) {
-        for (const Case& c : cases) {
-            SCOPED_TRACE(testing::Message() << "version " << version << " " << c.designation);
-            if (version != 3 && std::string(c.designation) == "W X26")
-                continue; // the older versions read on: X26 would be the profile code
-            m_part.clear();
-            MachineFile file;
-            file.designation = c.designation;
-            file.code = c.code;
-            const ReadResult result = convert(version, file);
-            ASSERT_EQ(result.hr, S_OK) << result.text;
-            EXPECT_EQ(m_part.strings["Section"], c.section);
-            EXPECT_EQ(m_part.strings["SectionDescription"], c.description);
-            EXPECT_EQ(m_part.quantity, 3);
+        for (const char* eol : {"\r\n", "\n", "\r"}) {
+            for (const Case& c : cases) {
+                SCOPED_TRACE(testing::Message() << "version " << version << " " << c.designation);
+                if (version != 3 && std::string(c.designation) == "W X26")
+                    continue; // the older versions read on: X26 would be the profile code
+                m_part.clear();
+                MachineFile file;
+                file.eol = eol;
+                file.designation = c.designation;
+                for (std::size_t at; (at = file.designation.find('|')) != std::string::npos;)
+                    file.designation.replace(at, 1, eol);
+                file.code = c.code;
+                const ReadResult result = convert(version, file);
+                ASSERT_EQ(result.hr, S_OK) << result.text;
+                EXPECT_EQ(m_part.strings["Section"], c.section);
+                EXPECT_EQ(m_part.strings["SectionDescription"], c.description);
+                EXPECT_EQ(m_part.quantity, 3);
+            }
         }
     }
 }
@@ -151,10 +164,12 @@ TEST_F(ReaderTest, ThreeIgnoredValuesAreIntegersInVersion3Only)
         EXPECT_EQ(convert(version, file).hr, S_OK);
     const ReadResult result = convert(3, file);
     EXPECT_EQ(result.hr, E_CONVERT_NUMERIC);
-    EXPECT_EQ(result.text, "Not an integer: \"0.5\" in " + m_path +
-                               ", line 5. Numeric Conversion Error while reading part" + where(5));
+    EXPECT_EQ(result.text,
+              "Not an integer: \"0.5\". Numeric Conversion Error while reading part" + where(5));
 }
 
+// A designation of no family leaves the section empty and goes on as the
+// description, so that the part's refusal names it.
 TEST_F(ReaderTest, ASectionIsNeverTakenOverFromThePartBefore)
 {
     ASSERT_EQ(convert(3, MachineFile()).hr, S_OK);
@@ -165,7 +180,7 @@ TEST_F(ReaderTest, ASectionIsNeverTakenOverFromThePartBefore)
     tube.holes = {"101600 12700.1010"};
     ASSERT_EQ(convert(3, tube).hr, S_OK);
     EXPECT_EQ(m_part.strings["Section"], "");
-    EXPECT_EQ(m_part.strings["SectionDescription"], "");
+    EXPECT_EQ(m_part.strings["SectionDescription"], "HSS6X4X1/4");
     EXPECT_TRUE(m_part.holesAndMarks().empty()) << "a section of no family takes no hole";
 }
 
@@ -188,6 +203,12 @@ TEST_F(ReaderTest, FailureTextsNameTheFileAndTheLine)
         file.holes = {hole};
         return file;
     };
+    // A line in form first, so that the second one's own failure shows.
+    const auto after = [](const std::string& first, const std::string& hole) {
+        MachineFile file;
+        file.holes = {first, hole};
+        return file;
+    };
     MachineFile badQuantity;
     badQuantity.quantity = "x3";
     std::vector<Case> cases;
@@ -198,9 +219,7 @@ TEST_F(ReaderTest, FailureTextsNameTheFileAndTheLine)
             {"ends in the hole lines", version, shortCount, E_CONVERT_UNEXPECTED_EOF,
              "Unexpected end of file. " + holesNote + "Unexpected EOF while reading part", 8});
         cases.push_back({"quantity", version, badQuantity, E_CONVERT_NUMERIC,
-                         "Not an integer: \"x3\" in <file>, line 3. Numeric Conversion Error "
-                         "while reading part",
-                         3});
+                         "Not an integer: \"x3\". Numeric Conversion Error while reading part", 3});
     }
     cases.push_back({"face 40", 3, withHole("101600 12700.4010"), E_UNEXPECTED,
                      "Unexpected ERROR while reading part", 9});
@@ -220,19 +239,19 @@ TEST_F(ReaderTest, FailureTextsNameTheFileAndTheLine)
                      "Unknown tool 4 in hole line \"1016012714\": the tool table holds tools 1 "
                      "to 3",
                      9});
-    cases.push_back({"short token", 1, withHole("101611"), E_CONVERT_BAD_CODE,
+    cases.push_back({"short token", 1, after("1016012711", "101611"), E_CONVERT_BAD_CODE,
                      "Hole line \"101611\" is too short: it must hold X, four digits of Y, a face "
                      "digit and a tool digit",
-                     9});
-    cases.push_back({"control characters", 1, withHole(std::string("7\x01\0\x7f", 4)),
+                     10});
+    cases.push_back({"control characters", 1, after("1016012711", std::string("7\x01\0\x7f", 4)),
                      E_CONVERT_BAD_CODE,
                      "Hole line \"7???\" is too short: it must hold X, four digits of Y, a face "
                      "digit and a tool digit",
-                     9});
-    cases.push_back({"X no number", 3, withHole("10x600 12700.1010"), E_CONVERT_NUMERIC,
-                     "Not a number: \"10x600\" in <file>, line 9. " + holesNote +
-                         "Numeric Conversion Error while reading part",
-                     9});
+                     10});
+    cases.push_back(
+        {"X no number", 3, withHole("10x600 12700.1010"), E_CONVERT_NUMERIC,
+         "Not a number: \"10x600\". " + holesNote + "Numeric Conversion Error while reading part",
+         9});
     cases.push_back({"X out of range", 2, withHole(std::string(400, '9') + "0012700.1010"),
                      E_CONVERT_NUMERIC,
                      "Number out of range: \"" + std::string(40, '9') + "\". " + holesNote +
@@ -245,10 +264,7 @@ TEST_F(ReaderTest, FailureTextsNameTheFileAndTheLine)
         const ReadResult result =
             endsAfterMark ? convert(c.version, "B12\r\n") : convert(c.version, c.file);
         EXPECT_EQ(result.hr, c.hr);
-        std::string expected = c.text;
-        if (const auto at = expected.find("<file>"); at != std::string::npos)
-            expected.replace(at, 6, m_path);
-        EXPECT_EQ(result.text, expected + where(c.line));
+        EXPECT_EQ(result.text, c.text + where(c.line)) << "the file and the line once, at the end";
         EXPECT_TRUE(result.part);
     }
 }
@@ -273,6 +289,44 @@ TEST_F(ReaderTest, PartFailuresCarryTheirOwnHResultAndTheReadersText)
     CString text;
     EXPECT_EQ(reader(3).ReadPart(nullptr, 0, 0, &text), E_POINTER);
     EXPECT_NE(std::string(text).find("Com Error while reading part"), std::string::npos);
+}
+
+// The examples of each version through each converter: their own converter
+// reads them; any other finds no hole line in its form and refuses the
+// part, naming the first hole line, instead of a part without its holes.
+TEST_F(ReaderTest, AFileOfAnotherVersionIsRefusedByTheFormOfItsHoleLines)
+{
+    const char* const forms[] = {"", "one token XXXXXYYYYFT to a line",
+                                 "one token XXXXXXYYYYYYY.FFTT to a line",
+                                 "two numbers X Y.FFTT to a line"};
+    for (int fileVersion : {3, 2, 1}) {
+        for (const char* kind : {"beam", "channel", "angle"}) {
+            m_path = std::string(TOBRENN_EXAMPLES_DIR) + "/v" + std::to_string(fileVersion) +
+                     ".0-" + kind + ".txt";
+            std::ifstream in(m_path);
+            std::string firstHoleLine; // line 9
+            for (int line = 1; line <= 9; ++line)
+                std::getline(in, firstHoleLine);
+            if (!firstHoleLine.empty() && firstHoleLine.back() == '\r')
+                firstHoleLine.pop_back();
+            for (int version : {3, 2, 1}) {
+                SCOPED_TRACE(testing::Message() << m_path << " through version " << version);
+                ASSERT_EQ(setFile(version, m_path), S_OK);
+                const ReadResult result = read(version);
+                if (version == fileVersion) {
+                    EXPECT_EQ(result.hr, S_OK) << result.text;
+                    continue;
+                }
+                EXPECT_EQ(result.hr, E_CONVERT_BAD_CODE);
+                EXPECT_EQ(result.text, "The hole lines are not in the form of Tobrenn Ver : " +
+                                           std::to_string(version) + ".0 (" + forms[version] +
+                                           "): the first reads \"" + firstHoleLine +
+                                           "\". Convert the file with the converter of its "
+                                           "version" +
+                                           where(9));
+            }
+        }
+    }
 }
 
 TEST_F(ReaderTest, SetFileClosesTheOpenFileAlsoWhenTheNewOneCannotBeOpened)

@@ -23,6 +23,24 @@ TEST(IsDesignationComplete, NeedsTextAfterEachSeparatorAndTwoForAnAngle)
         EXPECT_EQ(IsDesignationComplete(c.text), c.complete) << c.text;
 }
 
+TEST(CanContinueDesignation, ASeparatorOrTheNumberBehindOne)
+{
+    struct Case {
+        const char* designation;
+        const char* piece;
+        bool continues;
+    };
+    const Case cases[] = {
+        {"W12", "X26", true},  {"W12", "x26", true}, {"W12", "*26", true},  {"W12X", "26", true},
+        {"L4X3X", ".5", true}, {"W12*", "26", true}, {"W12", "26", false},  {"W12", "B", false},
+        {"W12X", "B", false},  {"L4X3", "C", false}, {"W12X", "-2", false}, {"W12", "", false},
+        {"", "X26", true},     {"", "26", false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(CanContinueDesignation(c.designation, c.piece), c.continues)
+            << c.designation << " " << c.piece;
+}
+
 TEST(ParseSectionDesignation, FamiliesGiveSectionAndDescription)
 {
     struct Case {

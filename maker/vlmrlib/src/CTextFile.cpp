@@ -289,6 +289,11 @@ BOOL CTextFile::ReadLine(CBreakString* line)
     return TRUE;
 }
 
+int CTextFile::PeekByte()
+{
+    return peek();
+}
+
 void CTextFile::SkipWhiteSpace()
 {
     for (int c = peek(); c >= 0 && vlmr_detail::isWhiteSpace(static_cast<char>(c)); c = peek())
@@ -326,11 +331,13 @@ BOOL CTextFile::readNumber(T* value, Scan scan, Parse parse, const char* kind)
         return FALSE;
     std::string_view text(token, static_cast<std::size_t>(token.GetLength()));
     T parsed{};
-    if (scan(text) != text.size() || !parse(text, &parsed)) {
+    const bool number = scan(text) == text.size();
+    if (!number || !parse(text, &parsed)) {
         CNumericConversionException error;
-        std::string message = kind + vlmr_detail::quotedWord(text) + " in " +
-                              static_cast<const char*>(GetFileName()) + ", line " +
-                              std::to_string(GetLineNumber()) + ". ";
+        // The token alone: the reader's report names the file and the line.
+        // A number the type cannot hold says so.
+        std::string message =
+            (number ? "Number out of range: " : kind) + vlmr_detail::quotedWord(text) + ". ";
         error.SetMessage(message.c_str());
         throw error;
     }

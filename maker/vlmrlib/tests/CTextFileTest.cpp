@@ -115,13 +115,14 @@ TEST_P(TextFileTest, NumberReadsNeedTheWholeToken)
     struct Case {
         const char* content;
         bool integer;
-        const char* start; // of the message
+        const char* message; // the token alone: the reader adds file and line
     } cases[] = {
-        {"1\n12.5\n", true, "Not an integer: \"12.5\" in "},
-        {"1\n1e5x\n", false, "Not a number: \"1e5x\" in "},
-        {"1\n6000,5990\n", false, "Not a number: \"6000,5990\" in "},
-        {"1\n99999999999\n", true, "Not an integer: \"99999999999\" in "},
-        {"1\n-\n", false, "Not a number: \"-\" in "},
+        {"1\n12.5\n", true, "Not an integer: \"12.5\". "},
+        {"1\n1e5x\n", false, "Not a number: \"1e5x\". "},
+        {"1\n6000,5990\n", false, "Not a number: \"6000,5990\". "},
+        {"1\n99999999999\n", true, "Number out of range: \"99999999999\". "},
+        {"1\n1e999\n", false, "Number out of range: \"1e999\". "},
+        {"1\n-\n", false, "Not a number: \"-\". "},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.content);
@@ -131,7 +132,8 @@ TEST_P(TextFileTest, NumberReadsNeedTheWholeToken)
             c.integer ? g.ReadInteger(&i) : g.ReadDouble(&d);
             ADD_FAILURE() << "no exception";
         } catch (const CNumericConversionException& e) {
-            EXPECT_EQ(std::string(e.GetMessage()), c.start + m_name + ", line 2. ");
+            EXPECT_EQ(std::string(e.GetMessage()), c.message);
+            EXPECT_EQ(g.GetLineNumber(), 2);
         }
     }
 }
@@ -141,13 +143,21 @@ TEST_P(TextFileTest, ByteReadsContinueRightAfterAToken)
     CTextFile& f = open("4   3X.25\r\n17\n");
     double depth = 0;
     ASSERT_TRUE(f.ReadDouble(&depth));
+    EXPECT_EQ(f.PeekByte(), ' ');
     char field[8];
     ASSERT_EQ(f.Read(field, 8), 8u);
     EXPECT_EQ(std::string(field, 8), "   3X.25");
+    // A peek moves nothing, also across the buffer's end.
+    EXPECT_EQ(f.PeekByte(), '\r');
+    EXPECT_EQ(f.PeekByte(), '\r');
+    EXPECT_EQ(f.GetLineNumber(), 1);
     int quantity = 0;
     ASSERT_TRUE(f.ReadInteger(&quantity));
     EXPECT_EQ(quantity, 17);
     EXPECT_EQ(f.GetLineNumber(), 2);
+    EXPECT_EQ(f.PeekByte(), '\n');
+    ASSERT_EQ(f.Read(field, 1), 1u);
+    EXPECT_EQ(f.PeekByte(), -1);
 }
 
 TEST_P(TextFileTest, ALineReadAfterALoneCrByteSkipsTheRestOfThePair)
@@ -243,6 +253,7 @@ TEST_P(TextFileTest, AClosedOrUnopenedFileReadsAsTheEnd)
     EXPECT_FALSE(never.ReadInteger(&i));
     EXPECT_FALSE(never.ReadDouble(&d));
     EXPECT_EQ(never.Read(&c, 1), 0u);
+    EXPECT_EQ(never.PeekByte(), -1);
     EXPECT_EQ(never.GetPosition(), 0u);
     EXPECT_EQ(never.GetFileLength(), 0u);
     EXPECT_EQ(never.Seek(5, CFile::begin), 0u);

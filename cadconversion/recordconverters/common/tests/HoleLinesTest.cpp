@@ -142,9 +142,8 @@ TEST_F(HoleLinesTest, ANumberThatIsNoneIsReportedAsANumericErrorInTheHoles)
     ASSERT_EQ(setFile(path), S_OK);
     const ReadResult result = read();
     EXPECT_EQ(result.hr, E_CONVERT_NUMERIC);
-    EXPECT_EQ(result.text, "Not a number: \"x3\" in " + path +
-                               ", line 5. Error in Convert holes\r\n"
-                               "Numeric Conversion Error while reading part\r\nFile Name:" +
+    EXPECT_EQ(result.text, "Not a number: \"x3\". Error in Convert holes\r\n"
+                           "Numeric Conversion Error while reading part\r\nFile Name:" +
                                path + "\r\nLine:5");
 }
 

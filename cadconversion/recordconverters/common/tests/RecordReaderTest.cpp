@@ -114,6 +114,8 @@ TEST_F(RecordFrameworkTest, ReportsEveryFailureOfARecordWithItsTextFileAndLine)
     badLength.length = "24O";
     ShapeSizeRecord badQuantity;
     badQuantity.quantity = "2.5";
+    ShapeSizeRecord hugeQuantity;
+    hugeQuantity.quantity = "99999999999";
     const std::string full = record.text();
     const std::string second = "\n" + full;
     const Case cases[] = {
@@ -124,9 +126,11 @@ TEST_F(RecordFrameworkTest, ReportsEveryFailureOfARecordWithItsTextFileAndLine)
         {"end before the hole-line count", full.substr(0, full.rfind("0\n")),
          E_CONVERT_UNEXPECTED_EOF, "Unexpected end of file. Unexpected EOF while reading part", 2},
         {"a length that is no number", badLength.text(), E_CONVERT_NUMERIC,
-         "Not a number: \"24O\" in @, line 1. Numeric Conversion Error while reading part", 1},
+         "Not a number: \"24O\". Numeric Conversion Error while reading part", 1},
         {"a quantity that is no integer", badQuantity.text(), E_CONVERT_NUMERIC,
-         "Not an integer: \"2.5\" in @, line 1. Numeric Conversion Error while reading part", 1},
+         "Not an integer: \"2.5\". Numeric Conversion Error while reading part", 1},
+        {"a quantity too large for an integer", hugeQuantity.text(), E_CONVERT_NUMERIC,
+         "Number out of range: \"99999999999\". Numeric Conversion Error while reading part", 1},
         {"the second record cut short", full + second.substr(0, 10), E_CONVERT_UNEXPECTED_EOF,
          "Unexpected end of file. Unexpected EOF while reading part", 5},
     };
@@ -137,12 +141,10 @@ TEST_F(RecordFrameworkTest, ReportsEveryFailureOfARecordWithItsTextFileAndLine)
         ReadResult result = read();
         if (result.hr == S_OK)
             result = read();
-        std::string text = c.text;
-        if (const auto at = text.find('@'); at != std::string::npos)
-            text.replace(at, 1, path);
         EXPECT_EQ(result.hr, c.hr);
+        // The file and the line once, at the end.
         EXPECT_EQ(result.text,
-                  text + "\r\nFile Name:" + path + "\r\nLine:" + std::to_string(c.line));
+                  c.text + "\r\nFile Name:" + path + "\r\nLine:" + std::to_string(c.line));
         EXPECT_NE(result.part, nullptr);
     }
 }

@@ -61,6 +61,17 @@ void FerrickRecordReader::ParseDimensionField(const char* field, int count, cons
         *dim1 = leadingNumber(strData);
 }
 
+bool FerrickRecordReader::readFieldCharacter(char* c)
+{
+    if (m_File.Read(c, 1) != 1)
+        return false;
+    if (*c == '\r' && m_File.PeekByte() == '\n') {
+        char lineFeed = 0;
+        m_File.Read(&lineFeed, 1);
+    }
+    return true;
+}
+
 // The field is the 8 characters behind the one blank that ends the depth
 // token (".5X8" can follow "12 " directly). A file that ends inside the
 // field is not noticed here: the quantity read behind it finds the end.
@@ -68,12 +79,12 @@ CString FerrickRecordReader::ReadSectionDescription(const CString& section)
 {
     const double depth = readDouble();
     char delimiter = 0;
-    m_File.Read(&delimiter, 1);
+    readFieldCharacter(&delimiter);
     char field[8];
     int count = 0;
     for (int i = 0; i < 8; ++i) {
         char cReadData = 0;
-        if (m_File.Read(&cReadData, 1) == 1)
+        if (readFieldCharacter(&cReadData))
             field[count++] = cReadData;
     }
     double dim1 = 0.0;

@@ -1,7 +1,7 @@
 // FerrickRecordReader: the records of the Ferrick CAD system's export file.
 // The section is followed by its depth and an 8-character dimension field
-// (the 8 characters right behind the depth token, the blank that ends it
-// included): numbers separated by "X", such as "   3X.25" for an angle
+// (the 8 characters right behind the depth token and the one blank or line
+// end that ends it): numbers separated by "X", such as "   3X.25" for an angle
 // 3 x 1/4 or " .5X8   " for a plate. Texts write a blank as "_": the job,
 // group, mark, section and tool shapes get their underscores back as
 // blanks and lose trailing blanks. A tool with an empty shape is named
@@ -41,4 +41,11 @@ public:
 protected:
     CString ReadSectionDescription(const CString& section) override;
     CString FixText(const CString& token) const override { return FixRecordText(token); }
+
+private:
+    // One character of the field or the delimiter before it; false at the
+    // end of the file. A CR LF is one line end and one character (the CR),
+    // so that the field reads alike with CR LF, LF and CR line ends, also
+    // when it begins on the line after the depth.
+    bool readFieldCharacter(char* c);
 };

@@ -209,3 +209,40 @@ TEST_F(FerrickTest, TheFieldIsTheEightCharactersBehindTheDepthsBlank)
                   std::string("put_SectionDescription(") + c.description + ")");
     }
 }
+
+// CR LF, LF and CR each end one line, also where the field begins on the
+// line after the depth or holds a line end: the field keeps its eight
+// characters and the quantity behind it stays in place.
+TEST_F(FerrickTest, TheFieldReadsAlikeWithEveryLineEnd)
+{
+    struct Case {
+        const char* what;
+        const char* front; // the record up to the first line end
+        const char* rest;  // behind it, up to the quantity (2) and its line end
+    };
+    const Case cases[] = {
+        {"field on the next line", "J1 G1 B1 240 L 4", "   3X.25 2"},
+        {"line end inside the field", "J1 G1 B1 240 L 4 3X", ".2500 2"},
+    };
+    for (const Case& c : cases) {
+        for (const char* eol : {"\r\n", "\n", "\r"}) {
+            SCOPED_TRACE(testing::Message() << c.what
+                                            << (eol[0] == '\n' ? " LF"
+                                                : eol[1]       ? " CR LF"
+                                                               : " CR"));
+            const std::string record =
+                std::string(c.front) + eol + c.rest + eol + kSlotTools + eol + "1" + eol + "1 2 6";
+            const std::vector<ReadResult> results = readAll(record + eol + record + eol);
+            ASSERT_EQ(results.size(), 3u) << results.back().text;
+            for (int i = 0; i < 2; ++i) {
+                EXPECT_EQ(results[i].hr, S_OK) << results[i].text;
+                EXPECT_EQ(results[i].part->texts(),
+                          (std::vector<std::string>{
+                              "put_JobId(J1)", "put_Group(G1)", "put_Mark(B1)", "put_Length(240)",
+                              "put_Quantity(2)", "put_Section(L)", "put_SectionDescription(43014)",
+                              "SetWebMark(1, 2)"}));
+            }
+            EXPECT_EQ(results[2].hr, S_FALSE);
+        }
+    }
+}

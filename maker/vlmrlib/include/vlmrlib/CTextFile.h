@@ -63,13 +63,19 @@ public:
 
     // The next token as a number (syntax in CBreakString.h); the whole token
     // must be the number. 0 at the end of the file. A token that is no
-    // number, or out of range, throws CNumericConversionException naming
-    // the token, the file and the line.
+    // number ("Not an integer: \"2.5\". ") or one out of the type's range
+    // ("Number out of range: \"1e999\". ") throws CNumericConversionException
+    // naming the token, as CBreakString does; the file and the line are the
+    // reader's to add (FileAndLine.h), and GetLineNumber still names the
+    // token's line when it is caught.
     BOOL ReadInteger(int* value);
     BOOL ReadDouble(double* value);
 
     // Moves past white space, line ends included.
     void SkipWhiteSpace();
+
+    // The next byte without moving past it; -1 at the end of the file.
+    int PeekByte();
 
     int GetLineNumber() const;
 
