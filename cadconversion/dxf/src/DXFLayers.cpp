@@ -1,6 +1,8 @@
 // The layer table.
 #include "DXFLayers.h"
 
+#include <algorithm>
+
 namespace {
 
 struct LayerEntry {
@@ -30,10 +32,15 @@ constexpr LayerEntry kLayers[] = {
 
 } // namespace
 
-DXFLayerCode LayerCode(const CString& layerName)
+DXFLayerCode LayerCode(std::string_view layerName)
 {
-    for (const LayerEntry& layer : kLayers)
-        if (layerName.CompareNoCase(layer.name) == 0)
+    auto upper = [](char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; };
+    for (const LayerEntry& layer : kLayers) {
+        const std::string_view name = layer.name;
+        if (name.size() == layerName.size() &&
+            std::equal(name.begin(), name.end(), layerName.begin(),
+                       [&](char a, char b) { return a == upper(b); }))
             return layer.code;
+    }
     return kLayerNone;
 }

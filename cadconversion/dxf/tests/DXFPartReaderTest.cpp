@@ -6,6 +6,7 @@
 #include "ReaderFixture.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <sstream>
 
 namespace {
@@ -393,6 +394,53 @@ TEST_F(ReaderTest, R12WithBlocksBeforeTheEntities)
                      "SetTFNearHole(36, 2.5, 0.8125, 0, RD, 0)"}));
 }
 
+TEST_F(ReaderTest, DrawingsOfADXFWriterWithLayerTablesAndBlocks)
+{
+    // The same beam in every drawing of WriterDrawings.py: names in the
+    // tables and blocks before the entities (a layer EOF, ENTITIES or
+    // $MEASUREMENT, a block's text "ENTITIES SHOWN ARE FOR REFERENCE" with
+    // its own circle, reference point and part text) are no part of it.
+#ifndef OSTRANE_WRITER_DRAWINGS_DIR
+    GTEST_SKIP() << "python3-ezdxf is not installed: no drawings of a DXF writer";
+#else
+    const std::filesystem::path folder = OSTRANE_WRITER_DRAWINGS_DIR;
+    const Calls beam{"put_JobId(J1)",
+                     "put_Group(G1)",
+                     "put_Mark(B12)",
+                     "put_Length(240)",
+                     "put_Quantity(2)",
+                     "put_Section(W)",
+                     "put_SectionDescription(1226)",
+                     "SetWebHole(10, 3, 0.8125, 0, RD, 0)",
+                     "SetTFFarHole(20, 1.75, 0.8125, 0, RD, 0)",
+                     "SetWebStencil(100, 2, B12)"};
+    Calls notes = beam; // a note "**SEE NOTE 3" before the hole, a stencil "**B201**"
+    notes.push_back("SetWebStencil(110, 2, **B201**)");
+    Calls metric = beam;
+    metric.insert(metric.begin(), "SetMetric(1)");
+    const struct {
+        const char* variant;
+        const Calls& calls;
+    } variants[] = {
+        {"eof-layer", beam},       {"entities-layer", beam}, {"measurement-layer", beam},
+        {"reference-block", beam}, {"notes", notes},         {"metric", metric}};
+    for (const char* version : {"R12", "R2000", "R2018"}) {
+        for (const auto& v : variants) {
+            const std::string name = std::string(v.variant) + "-" + version + ".dxf";
+            if (std::string(v.variant) == "metric" && std::string(version) == "R12")
+                continue; // no $MEASUREMENT in R12
+            SCOPED_TRACE(name);
+            m_part.clear();
+            ASSERT_EQ(setFile((folder / name).string()), S_OK);
+            const ReadResult result = read();
+            EXPECT_EQ(result.hr, S_OK) << result.text;
+            EXPECT_EQ(m_part.texts(), v.calls);
+            EXPECT_EQ(read().hr, S_FALSE);
+        }
+    }
+#endif
+}
+
 TEST_F(ReaderTest, AC1032WithCrLfUtf8AndNoLastLineEnd)
 {
     ASSERT_EQ(setFile(kFixtures + "/ac1032-crlf-utf8.dxf"), S_OK);
@@ -434,14 +482,25 @@ TEST_F(ReaderTest, BinaryDxfIsRefusedUnread)
     EXPECT_EQ(read().hr, S_FALSE);
 }
 
-TEST_F(ReaderTest, CommentLinesAreSkipped)
+TEST_F(ReaderTest, StarLinesAreCommentsOnlyWhereACodeIsExpected)
 {
+    // A value keeps its text whatever it begins with: a note "**SEE NOTE 3"
+    // takes nothing after it with it, a stencil "**B201**" is stored so.
     const std::string drawing =
         referenced()
-            .raw("** a comment\n  0\nPOINT\n  8\n** another\nWEBFRONT_LAYOUT\n 10\n2\n 20\n3\n")
+            .raw("** a comment\n  0\nPOINT\n** another\n  8\nWEBFRONT_LAYOUT\n 10\n2\n 20\n3\n")
+            .text("NOTES", 0, 0, "**SEE NOTE 3")
+            .circle("WEB_OPERATION", 5, 4, 0.5)
+            .raw("  0\nTEXT\n  8\nNOTES\n 10\n0\n 20\n0\n 40\n0.2\n  1\n**\n")
+            .point("WEBFRONT_LAYOUT", 6, 4)
+            .text("WEBFRONT_STENCIL", 7, 4, "**B201**")
+            .text("WEBFRONT_STENCIL", 8, 4, "** B202", 90.0)
             .str();
-    ASSERT_EQ(convert(drawing).hr, S_OK);
-    EXPECT_EQ(m_part.operations(), Calls{"SetWebMark(2, 7)"});
+    const ReadResult result = convert(drawing);
+    ASSERT_EQ(result.hr, S_OK) << result.text;
+    EXPECT_EQ(m_part.operations(),
+              (Calls{"SetWebMark(2, 7)", "SetWebHole(5, 6, 1, 0, RD, 0)", "SetWebMark(6, 6)",
+                     "SetWebStencil(7, 6, **B201**)", "SetWebStencil(8, 6, ** B202)"}));
 }
 
 // ---- the real-world samples -----------------------------------------------------------
