@@ -44,3 +44,11 @@ DXFLayerCode LayerCode(std::string_view layerName)
     }
     return kLayerNone;
 }
+
+const char* LayerName(DXFLayerCode code)
+{
+    for (const LayerEntry& layer : kLayers)
+        if (layer.code == code)
+            return layer.name;
+    return "";
+}

@@ -28,3 +28,5 @@ enum DXFLayerCode : int {
 
 // The code of a layer name.
 DXFLayerCode LayerCode(std::string_view layerName);
+// The name of a layer code as the table spells it ("" for kLayerNone).
+const char* LayerName(DXFLayerCode code);

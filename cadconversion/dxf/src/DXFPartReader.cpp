@@ -102,8 +102,7 @@ HRESULT DXFPartReader::ReadPart(IUnknown** ppIUnkCADPart, CString* errorText)
         m_file.SeekToEnd();
         return S_OK;
     } catch (const DXFReadError& error) {
-        const CString where = failureLineText();
-        *errorText = error.text.IsEmpty() ? where : error.text + "\r\n" + where;
+        *errorText = error.text + "\r\n" + failureLineText();
         return error.hr;
     } catch (...) {
         *errorText = "Unexpected Error\r\n" + failureLineText();

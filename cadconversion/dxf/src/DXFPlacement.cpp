@@ -98,7 +98,11 @@ void DXFPlacement::PlaceCircle(DXFLayerCode layer, double x, double y, double ra
     case kLayerWebBackLayout:
         return Web2Mark(x, y);
     default:
-        throw DXFReadError{E_CONVERT_BAD_CODE, CString()};
+        throw DXFReadError{E_CONVERT_BAD_CODE,
+                           CString("A circle on layer ") + LayerName(layer) +
+                               ", which takes no circles: circles are holes on TF_OPERATION, "
+                               "BF_OPERATION, WEB_OPERATION and WEBBACK_OPERATION and marks on "
+                               "WEBFRONT_LAYOUT and WEBBACK_LAYOUT"};
     }
 }
 

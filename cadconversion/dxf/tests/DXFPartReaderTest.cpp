@@ -339,7 +339,11 @@ TEST_F(ReaderTest, PlacementFailuresNameTheEntitysFirstLine)
          "CIRCLE", 1},
         {referenced().circle("TF_OPERATION", 10, 0, 0.5), E_CONVERT_READ,
          "Operation on flange center\r\n", "CIRCLE", 1},
-        {referenced().circle("TF_STENCIL", 10, 2, 0.5), E_CONVERT_BAD_CODE, "", "CIRCLE", 1},
+        {referenced().circle("TF_STENCIL", 10, 2, 0.5), E_CONVERT_BAD_CODE,
+         "A circle on layer TF_STENCIL, which takes no circles: circles are holes on "
+         "TF_OPERATION, BF_OPERATION, WEB_OPERATION and WEBBACK_OPERATION and marks on "
+         "WEBFRONT_LAYOUT and WEBBACK_LAYOUT\r\n",
+         "CIRCLE", 1},
         {referenced().insert("WEB_OPERATION", 1, 1, "HOLE"), E_CONVERT_READ,
          "Unknown Tool Name\r\n", "INSERT", 1},
         {referenced().partInfo("J,G,M,X,TS_TS4X4X1_4,1,1").point("WEBBACK_LAYOUT", 1, 1),
