@@ -1,5 +1,5 @@
-// The numbers of a drawing's texts: the group values and the length of the
-// PART_INFO text.
+// The numbers of a drawing's texts: the group values and the numbers inside
+// the PART_INFO text and the tool block names.
 #pragma once
 
 #include "vlmrlib/CBreakString.h"
@@ -8,3 +8,9 @@
 // sign, point and exponent; no "inf", "nan" or hex), 0 when there is none
 // or it is out of range.
 double LeadingNumber(const CString& text);
+
+// The leading integer of text, taken off its front as
+// CBreakString::BreakInteger does, which throws CNumericConversionException
+// when there is none; digits that do not fit 32 bits throw it with
+// "Number out of range" and the number.
+int BreakInteger(CBreakString* text);

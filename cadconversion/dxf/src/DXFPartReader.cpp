@@ -7,6 +7,7 @@
 #include "OstraneStrings.h"
 
 #include "com/ComError.h"
+#include "vlmrexcept/CvmException.h"
 
 #include <string_view>
 #include <utility>
@@ -16,9 +17,9 @@ namespace {
 constexpr const char* kPartInfoForm =
     "PART_INFO text is not job,group,mark,-,section_description,length,quantity";
 
-[[noreturn]] void fail(const char* text)
+[[noreturn]] void fail(const char* text, DXFReadError::At at = DXFReadError::At::Entity)
 {
-    throw DXFReadError{E_CONVERT_READ, text};
+    throw DXFReadError{E_CONVERT_READ, text, at};
 }
 
 } // namespace
@@ -104,6 +105,12 @@ HRESULT DXFPartReader::ReadPart(IUnknown** ppIUnkCADPart, CString* errorText)
     } catch (const DXFReadError& error) {
         *errorText = error.text + "\r\n" + failureLineText();
         return error.hr;
+    } catch (const CNumericConversionException& error) {
+        *errorText = error.GetMessage() +
+                     loadOstraneString(IDS_NUMERIC_CONVERSION,
+                                       "Numeric Conversion Error while Reading Part") +
+                     "\r\n" + failureLineText();
+        return E_CONVERT_NUMERIC;
     } catch (...) {
         *errorText = "Unexpected Error\r\n" + failureLineText();
         return E_UNEXPECTED;
@@ -200,11 +207,33 @@ void DXFPartReader::failEndOfFile() const
                        loadOstraneString(IDS_UNEXPECTED_EOF, "Unexpected EOF while reading part")};
 }
 
+int DXFPartReader::EntityPairs::lineOf(DXFReadError::At at) const
+{
+    switch (at) {
+    case DXFReadError::At::Layer:
+        return layerLine;
+    case DXFReadError::At::Y:
+        return yLine;
+    case DXFReadError::At::Text:
+        return textLine;
+    case DXFReadError::At::Entity:
+        break;
+    }
+    return typeLine;
+}
+
 template <class Place>
 void DXFPartReader::place(const EntityPairs& entity, Place placement)
 {
     try {
         placement();
+    } catch (const DXFReadError& error) {
+        m_nFailureLine = entity.lineOf(error.at);
+        throw;
+    } catch (const CNumericConversionException&) {
+        // The numbers inside a text: the PART_INFO text or a block name.
+        m_nFailureLine = entity.textLine;
+        throw;
     } catch (...) {
         m_nFailureLine = entity.typeLine;
         throw;
@@ -240,9 +269,11 @@ DXFPartReader::EntityPairs DXFPartReader::readEntity(const EntityGrammar& gramma
             entity.seen |= EntityPairs::kX;
         } else if (code == 20) {
             entity.y = m_file.ValueNumber();
+            entity.yLine = m_file.GetLineNumber();
             entity.seen |= EntityPairs::kY;
         } else if (code == 8) {
             entity.layer = LayerCode(m_file.ValueWord());
+            entity.layerLine = m_file.GetLineNumber();
             entity.seen |= EntityPairs::kLayer;
         } else if (code == 40) {
             entity.size = m_file.ValueNumber();
@@ -252,6 +283,7 @@ DXFPartReader::EntityPairs DXFPartReader::readEntity(const EntityGrammar& gramma
             entity.seen |= EntityPairs::kRotation;
         } else if (grammar.textCode != 0 && code == grammar.textCode) {
             entity.text = m_file.Value();
+            entity.textLine = m_file.GetLineNumber();
             entity.seen |= EntityPairs::kText;
             if (!grammar.codeAfterText)
                 continue;
@@ -343,7 +375,7 @@ void DXFPartReader::readPartInfo(const CString& text)
     auto field = [&rest](const char* delimit) {
         const int at = rest.FindDelimit(delimit);
         if (at < 0)
-            fail(kPartInfoForm);
+            fail(kPartInfoForm, DXFReadError::At::Text);
         CString value = rest.Break(at);
         rest.Break(1);
         return value;
@@ -355,10 +387,9 @@ void DXFPartReader::readPartInfo(const CString& text)
     m_section = field("_");
     m_sectionDescription = field(",");
     m_dLength = LeadingNumber(field(","));
-    // A quantity that is no number is the break's numeric exception, which
-    // ReadPart reports as an unexpected error.
-    int quantity = 0;
-    rest.BreakInteger(&quantity);
+    // A quantity that is no number, or does not fit, is reported as the
+    // numeric conversion it is.
+    const int quantity = BreakInteger(&rest);
 
     check(m_pCADPart->put_JobId(bstrOf(job)));
     check(m_pCADPart->put_Group(bstrOf(group)));

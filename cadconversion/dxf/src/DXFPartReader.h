@@ -19,9 +19,10 @@
 //
 // Results: S_OK a part was read; S_FALSE the file holds no further part;
 // E_CONVERT_FILE_OPEN from SetFile when the file cannot be opened;
-// E_CONVERT_READ, E_CONVERT_BAD_CODE, E_CONVERT_UNEXPECTED_EOF or
-// E_UNEXPECTED from ReadPart. Every failure sets *errorText; the texts of
-// ReadPart end with the file name and line ("File Name:"/"Line:").
+// E_CONVERT_READ, E_CONVERT_BAD_CODE, E_CONVERT_NUMERIC,
+// E_CONVERT_UNEXPECTED_EOF or E_UNEXPECTED from ReadPart. Every failure
+// sets *errorText; the texts of ReadPart end with the file name and the
+// line that holds what is wrong ("File Name:"/"Line:").
 #pragma once
 
 #include "DXFFile.h"
@@ -66,7 +67,8 @@ private:
     // What one entity's pairs gave: 10 X, 20 Y, 8 the layer (its first
     // word), 40 the size (radius or height), 50 the rotation, and the
     // entity's text code (1 the text, 2 an insert's block name: the whole
-    // value line). Other codes are read past.
+    // value line), with the lines of the values a failure may name. Other
+    // codes are read past.
     struct EntityPairs {
         enum : unsigned { kX = 1, kY = 2, kLayer = 4, kSize = 8, kText = 16, kRotation = 32 };
         double x = 0, y = 0, size = 0, rotation = 0;
@@ -74,7 +76,8 @@ private:
         DXFLayerCode layer = kLayerNone;
         unsigned seen = 0;
         bool endsAtType = false; // the pair last read is the next entity's "0" pair
-        int typeLine = 0;        // the line of its type
+        int typeLine = 0, layerLine = 0, yLine = 0, textLine = 0;
+        int lineOf(DXFReadError::At at) const;
     };
     struct EntityGrammar {
         unsigned required;    // the pairs are read until these are seen
@@ -93,7 +96,7 @@ private:
     bool readInsert(Mode mode);
     [[noreturn]] void failEndOfFile() const;
     // A placement (or the PART_INFO text), whose failure is reported at
-    // the entity's first line.
+    // the line of the entity's value that it is about.
     template <class Place>
     void place(const EntityPairs& entity, Place placement);
 

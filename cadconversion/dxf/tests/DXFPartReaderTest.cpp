@@ -191,13 +191,15 @@ TEST_F(ReaderTest, PartInfoFillsThePartHeaderOnce)
 
 TEST_F(ReaderTest, PartInfoOfEveryForm)
 {
+    // A refusal names the line of the text.
     const std::string kForm = "PART_INFO text is not "
                               "job,group,mark,-,section_description,length,quantity";
-    const std::string kUnexpected = "Unexpected Error"; // a quantity that is no number
+    const std::string kNumeric = "Numeric Conversion Error while reading part";
     const struct {
         const char* text;
         Calls calls;
-        const std::string* refusal = nullptr; // the text of a refused one
+        std::string refusal = {}; // the text of a refused one
+        HRESULT hr = S_OK;
     } cases[] = {
         {"J1,G1,M1,X,W_W8X10,96,2",
          {"put_JobId(J1)", "put_Group(G1)", "put_Mark(M1)", "put_Length(96)", "put_Quantity(2)",
@@ -208,20 +210,35 @@ TEST_F(ReaderTest, PartInfoOfEveryForm)
         {"J1,G1,M1,X,W_W8_X10,12.5mm,4",
          {"put_JobId(J1)", "put_Group(G1)", "put_Mark(M1)", "put_Length(12.5)", "put_Quantity(4)",
           "put_Section(W)", "put_SectionDescription(W8_X10)"}},
-        {"J1,G1,M1", {}, &kForm},
-        {"J1,G1,M1,X,W12X26,240,3", {}, &kForm},        // no "_" between section and description
-        {"J1,G1,M1,X,W_W12X26,240", {}, &kForm},        // no "," before the quantity
-        {"J1,G1,M1,X,W_W12X26,240,", {}, &kUnexpected}, // nothing after it
-        {"J1,G1,M1,X,W_W12X26,240,three", {}, &kUnexpected},
+        {"J1,G1,M1,X,W_W8X10,96,-2147483648",
+         {"put_JobId(J1)", "put_Group(G1)", "put_Mark(M1)", "put_Length(96)",
+          "put_Quantity(-2147483648)", "put_Section(W)", "put_SectionDescription(W8X10)"}},
+        {"J1,G1,M1", {}, kForm, E_CONVERT_READ},
+        {"J1,G1,M1,X,W12X26,240,3", {}, kForm, E_CONVERT_READ}, // no "_" before the description
+        {"J1,G1,M1,X,W_W12X26,240", {}, kForm, E_CONVERT_READ}, // no "," before the quantity
+        {"J1,G1,M1,X,W_W12X26,240,", {}, "Not an integer: \"\". " + kNumeric, E_CONVERT_NUMERIC},
+        {"J1,G1,M1,X,W_W12X26,240,three",
+         {},
+         "Not an integer: \"three\". " + kNumeric,
+         E_CONVERT_NUMERIC},
+        {"J1,G1,M1,X,W_W12X26,240,2147483648",
+         {},
+         "Number out of range: \"2147483648\". " + kNumeric,
+         E_CONVERT_NUMERIC},
+        {"J1,G1,M1,X,W_W12X26,240,-99999999999 pieces",
+         {},
+         "Number out of range: \"-99999999999\". " + kNumeric,
+         E_CONVERT_NUMERIC},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
         m_part.clear();
+        // The text stands on a line of its own, after the pairs before it.
         const std::string drawing = DrawingText().partInfo(c.text).str();
         const ReadResult result = convert(drawing);
-        if (c.refusal) {
-            EXPECT_EQ(result.hr, c.refusal == &kForm ? E_CONVERT_READ : E_UNEXPECTED);
-            EXPECT_EQ(result.text, *c.refusal + "\r\n" + fileAndLine(lineOf(drawing, "TEXT")));
+        if (c.hr != S_OK) {
+            EXPECT_EQ(result.hr, c.hr);
+            EXPECT_EQ(result.text, c.refusal + "\r\n" + fileAndLine(lineOf(drawing, c.text)));
             EXPECT_TRUE(m_part.log.empty());
         } else {
             EXPECT_EQ(result.hr, S_OK) << result.text;
@@ -326,35 +343,39 @@ TEST_F(ReaderTest, AnEntityCutShortByTheEndOfTheFileIsReportedNotLost)
 
 // ---- failures with the entity's line -------------------------------------------------------
 
-TEST_F(ReaderTest, PlacementFailuresNameTheEntitysFirstLine)
+TEST_F(ReaderTest, PlacementFailuresNameTheLineOfWhatIsWrong)
 {
+    // The layer, Y or block name at fault; the entity's first line when no
+    // one value is (a reference the drawing lacks).
+    const std::string kCircles = ", which takes no circles: circles are holes on TF_OPERATION, "
+                                 "BF_OPERATION, WEB_OPERATION and WEBBACK_OPERATION and marks on "
+                                 "WEBFRONT_LAYOUT and WEBBACK_LAYOUT";
     const struct {
         DrawingText drawing;
         HRESULT hr;
-        const char* text; // before the file and line
-        const char* entity;
-        int nth; // the entity's type line, its nth one
+        std::string text; // before the file and line
+        const char* line; // the line named, its nth one
+        int nth;
     } cases[] = {
-        {DrawingText().circle("TF_OPERATION", 10, 2, 0.5), E_CONVERT_READ, "TF Ref Not Set\r\n",
+        {DrawingText().circle("TF_OPERATION", 10, 2, 0.5), E_CONVERT_READ, "TF Ref Not Set",
          "CIRCLE", 1},
-        {referenced().circle("TF_OPERATION", 10, 0, 0.5), E_CONVERT_READ,
-         "Operation on flange center\r\n", "CIRCLE", 1},
-        {referenced().circle("TF_STENCIL", 10, 2, 0.5), E_CONVERT_BAD_CODE,
-         "A circle on layer TF_STENCIL, which takes no circles: circles are holes on "
-         "TF_OPERATION, BF_OPERATION, WEB_OPERATION and WEBBACK_OPERATION and marks on "
-         "WEBFRONT_LAYOUT and WEBBACK_LAYOUT\r\n",
-         "CIRCLE", 1},
-        {referenced().insert("WEB_OPERATION", 1, 1, "HOLE"), E_CONVERT_READ,
-         "Unknown Tool Name\r\n", "INSERT", 1},
+        {DrawingText().point("TF_REF", 0, 7.25).circle("TF_OPERATION", 10, 7.25, 0.5),
+         E_CONVERT_READ, "Operation on flange center", "7.25", 2}, // the circle's Y
+        {referenced().circle("tf_stencil", 10, 2, 0.5), E_CONVERT_BAD_CODE,
+         "A circle on layer TF_STENCIL" + kCircles, "tf_stencil", 1},
+        {referenced().circle("BF_REF", 10, 2, 0.5), E_CONVERT_BAD_CODE,
+         "A circle on layer BF_REF" + kCircles, "BF_REF", 2},
+        {referenced().insert("WEB_OPERATION", 1, 1, "HOLE"), E_CONVERT_READ, "Unknown Tool Name",
+         "HOLE", 1},
         {referenced().partInfo("J,G,M,X,TS_TS4X4X1_4,1,1").point("WEBBACK_LAYOUT", 1, 1),
-         E_CONVERT_READ, "Cannot add marks on Tubing Web2\r\n", "POINT", 5},
+         E_CONVERT_READ, "Cannot add marks on Tubing Web2", "WEBBACK_LAYOUT", 1},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
         const std::string drawing = c.drawing.str();
         const ReadResult result = convert(drawing);
         EXPECT_EQ(result.hr, c.hr);
-        EXPECT_EQ(result.text, c.text + fileAndLine(lineOf(drawing, c.entity, c.nth)));
+        EXPECT_EQ(result.text, c.text + "\r\n" + fileAndLine(lineOf(drawing, c.line, c.nth)));
     }
 }
 
@@ -366,19 +387,34 @@ TEST_F(ReaderTest, TheOperationsBeforeAFailureStayOnThePart)
     EXPECT_EQ(m_part.operations(), Calls{"SetWebHole(5, 6, 1, 0, RD, 0)"});
 }
 
-TEST_F(ReaderTest, AFailingPartCallAndANumericBlockNameAreUnexpectedErrors)
+TEST_F(ReaderTest, AFailingPartCallIsAnUnexpectedErrorAtTheEntity)
 {
-    std::string drawing = referenced().circle("WEB_OPERATION", 5, 4, 0.5).str();
+    const std::string drawing = referenced().circle("WEB_OPERATION", 5, 4, 0.5).str();
     m_part.failures["SetWebHole"] = E_OUTOFMEMORY;
-    ReadResult result = convert(drawing);
+    const ReadResult result = convert(drawing);
     EXPECT_EQ(result.hr, E_UNEXPECTED);
     EXPECT_EQ(result.text, "Unexpected Error\r\n" + fileAndLine(lineOf(drawing, "CIRCLE")));
+}
 
-    m_part.failures.clear();
-    drawing = referenced().insert("WEB_OPERATION", 5, 4, "ABCR").str();
-    result = convert(drawing);
-    EXPECT_EQ(result.hr, E_UNEXPECTED);
-    EXPECT_EQ(result.text, "Unexpected Error\r\n" + fileAndLine(lineOf(drawing, "INSERT")));
+TEST_F(ReaderTest, ANumberInABlockNameThatIsNoneOrDoesNotFitIsANumericError)
+{
+    const struct {
+        const char* block;
+        const char* text;
+    } cases[] = {
+        {"ABCR", "Not an integer: \"ABCR\". "},
+        {"99999999999_2R", "Number out of range: \"99999999999\". "},
+        {"1-X2-S 4294967296", "Number out of range: \"4294967296\". "},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.block);
+        const std::string drawing = referenced().insert("WEB_OPERATION", 5, 4, c.block).str();
+        const ReadResult result = convert(drawing);
+        EXPECT_EQ(result.hr, E_CONVERT_NUMERIC);
+        EXPECT_EQ(result.text, std::string(c.text) +
+                                   "Numeric Conversion Error while reading part\r\n" +
+                                   fileAndLine(lineOf(drawing, c.block)));
+    }
 }
 
 // ---- drawings as writers produce them ---------------------------------------------------

@@ -235,6 +235,7 @@ TEST_F(PlacementTest, ACircleOnALayerThatTakesNoneNamesItAndTheLayersThatDo)
             EXPECT_EQ(error.hr, E_CONVERT_BAD_CODE);
             EXPECT_EQ(std::string(error.text),
                       std::string("A circle on layer ") + LayerName(layer) + takers);
+            EXPECT_EQ(error.at, DXFReadError::At::Layer) << "the report names the layer's line";
         }
     }
 }
