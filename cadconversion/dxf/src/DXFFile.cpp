@@ -1,13 +1,13 @@
-// DXFFile: opening, the line, token and group-value reads, and the
+// DXFFile: opening, the pair reads, the numbers of values, and the
 // file-and-line text of the reports.
 #include "DXFFile.h"
 
+#include "DXFNumbers.h"
 #include "OstraneStrings.h"
 
 #include "halcyra/ConverterServer.h"
 
 #include "com/Bstr.h"
-#include "vlmrexcept/CvmException.h"
 #include "vlmrlib/FileAndLine.h"
 
 #include <cstring>
@@ -16,6 +16,35 @@
 namespace {
 
 constexpr char kBinarySentinel[] = "AutoCAD Binary DXF";
+
+// The line read into *line, trimmed; false at the end of the file.
+bool readTrimmed(CTextFile& file, CBreakString* line)
+{
+    if (!file.ReadLine(line))
+        return false;
+    line->TrimWhiteSpace();
+    return true;
+}
+
+bool isComment(const CString& line)
+{
+    return line.GetAt(0) == '*' && line.GetAt(1) == '*';
+}
+
+// The group code a line's first word gives: its digits as a number,
+// kNoCode for anything else (a word longer than any code included).
+int codeOf(std::string_view word)
+{
+    if (word.empty() || word.size() > 9)
+        return DXFFile::kNoCode;
+    int code = 0;
+    for (char c : word) {
+        if (c < '0' || c > '9')
+            return DXFFile::kNoCode;
+        code = code * 10 + (c - '0');
+    }
+    return code;
+}
 
 } // namespace
 
@@ -44,66 +73,28 @@ void DXFFile::Close()
     }
 }
 
-bool DXFFile::nextLine()
+bool DXFFile::ReadPair()
 {
-    while (m_file.ReadLine(&m_line)) {
-        m_line.TrimWhiteSpace();
-        if (m_line.GetAt(0) != '*' || m_line.GetAt(1) != '*')
-            return true;
-    }
-    return false;
-}
-
-BOOL DXFFile::ReadLine(CBreakString* line)
-{
-    if (!nextLine())
-        return FALSE;
-    *line = m_line;
-    return TRUE;
-}
-
-std::string_view DXFFile::lastWord() const
-{
-    // The line is trimmed: its first word ends at the first white space.
-    const std::string_view line(m_line, static_cast<std::size_t>(m_line.GetLength()));
-    return line.substr(0, line.find_first_of(" \t\r\n\f"));
-}
-
-bool DXFFile::ReadToken(CString* token)
-{
-    if (!nextLine())
+    do {
+        if (!readTrimmed(m_file, &m_codeLine))
+            return false;
+    } while (isComment(m_codeLine));
+    const int line = m_file.GetLineNumber();
+    if (!readTrimmed(m_file, &m_value))
         return false;
-    const std::string_view word = lastWord();
-    *token = word.size() == static_cast<std::size_t>(m_line.GetLength())
-                 ? m_line
-                 : m_line.Left(static_cast<int>(word.size()));
+    m_nCode = codeOf(FirstWord(m_codeLine));
+    m_nCodeLine = line;
     return true;
 }
 
-bool DXFFile::LastWordIs(std::string_view word) const
+std::string_view DXFFile::ValueWord() const
 {
-    return lastWord() == word;
+    return FirstWord(m_value);
 }
 
-bool DXFFile::ReadGroupValue(double* value)
+double DXFFile::ValueNumber() const
 {
-    if (!nextLine())
-        return false;
-    *value = LeadingNumber(m_line);
-    return true;
-}
-
-double DXFFile::LeadingNumber(const CString& text)
-{
-    CBreakString word;
-    CBreakString(text).BreakText(&word);
-    double value = 0;
-    try {
-        word.BreakDouble(&value);
-    } catch (const CNumericConversionException&) {
-        return 0;
-    }
-    return value;
+    return LeadingNumber(m_value);
 }
 
 bool DXFFile::AtEnd() const

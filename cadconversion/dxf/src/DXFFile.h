@@ -1,9 +1,12 @@
-// DXFFile: a DXF drawing's text file as the reader reads it: lines trimmed
-// at both ends ("**" comment lines skipped, empty lines kept), tokens (a
-// line's first word), group values (a line's leading decimal number), the
-// test for binary drawings, and the "File Name:"/"Line:" text that every
-// failure report ends with. A UTF-8 byte-order mark at the start is
-// skipped when the file is opened. Used on one thread at a time.
+// DXFFile: a DXF drawing's text file as the reader reads it, pair by pair:
+// a group code line, then its value line, both trimmed at both ends. The
+// code is the number its line begins with. A line beginning with "**"
+// where a code is expected is a comment and passed over; a value keeps its
+// text as it stands, whatever it begins with ("**SEE NOTE 3" is a text).
+// Also the test for binary drawings, the numbers of the values and the
+// "File Name:"/"Line:" text that every failure report ends with. A UTF-8
+// byte-order mark at the start is skipped when the file is opened. Used
+// on one thread at a time.
 #pragma once
 
 #include "com/Types.h"
@@ -26,17 +29,21 @@ public:
     void Close();
     bool IsOpen() const { return m_bOpen; }
 
-    // The next line that is not a "**" comment, trimmed at both ends. TRUE
-    // when a line was read; at the end of the file FALSE, *line unchanged.
-    BOOL ReadLine(CBreakString* line);
-    // The first word of the next line; false at the end of the file.
-    bool ReadToken(CString* token);
-    // Whether the first word of the line last read is word.
-    bool LastWordIs(std::string_view word) const;
-    // The leading decimal number of the next line's first word (digits with
-    // an optional sign, point and exponent; no "inf", "nan" or hex), 0 when
-    // there is none or it is out of range; false at the end of the file.
-    bool ReadGroupValue(double* value);
+    // The next pair. False at the end of the file, also when a code has no
+    // value line after it; the pair last read then stays.
+    bool ReadPair();
+
+    // The pair last read: its code (kNoCode when its first word is no
+    // number of digits), the line the code stands on, and the value line.
+    static constexpr int kNoCode = -1;
+    int Code() const { return m_nCode; }
+    int CodeLine() const { return m_nCodeLine; }
+    const CBreakString& Value() const { return m_value; }
+    // The value's first word.
+    std::string_view ValueWord() const;
+    // The leading decimal number of the value's first word (LeadingNumber
+    // of DXFNumbers.h).
+    double ValueNumber() const;
 
     // No byte left (also for a closed file).
     bool AtEnd() const;
@@ -49,29 +56,25 @@ public:
     // The file starts with the sentinel of binary DXF; the position is kept.
     bool IsBinary();
 
-    // The leading decimal number of text's first word, as ReadGroupValue.
-    static double LeadingNumber(const CString& text);
-
-    // Number of the line last read (1 before any read).
+    // Number of the line last read (1 before any read): after a pair, its
+    // value's line.
     int GetLineNumber() const { return m_file.GetLineNumber(); }
     // "File Name:<name>\r\nLine:<line>", the texts from the string table.
     CString FileAndLineText(int line) const;
 
 private:
-    // The next line that is not a comment into m_line, trimmed.
-    bool nextLine();
-    // The first word of m_line.
-    std::string_view lastWord() const;
-
     bool m_bOpen = false;
     CTextFile m_file;
-    CBreakString m_line; // the line last read; its buffer serves every read
+    // The pair last read; the buffers serve every read.
+    CBreakString m_codeLine;
+    CBreakString m_value;
+    int m_nCode = kNoCode;
+    int m_nCodeLine = 0;
 };
 
-// Whether text is exactly word (compared by length first: tokens are
-// compared many times a line).
-inline bool IsWord(const CString& text, std::string_view word)
+// The first word of text, which is trimmed.
+inline std::string_view FirstWord(const CString& text)
 {
-    return static_cast<std::size_t>(text.GetLength()) == word.size() &&
-           std::string_view(text, word.size()) == word;
+    const std::string_view line(text, static_cast<std::size_t>(text.GetLength()));
+    return line.substr(0, line.find_first_of(" \t\r\n\f"));
 }

@@ -1,6 +1,8 @@
 // The layer table.
 #include "DXFLayers.h"
 
+#include <algorithm>
+
 namespace {
 
 struct LayerEntry {
@@ -30,10 +32,23 @@ constexpr LayerEntry kLayers[] = {
 
 } // namespace
 
-DXFLayerCode LayerCode(const CString& layerName)
+DXFLayerCode LayerCode(std::string_view layerName)
+{
+    auto upper = [](char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; };
+    for (const LayerEntry& layer : kLayers) {
+        const std::string_view name = layer.name;
+        if (name.size() == layerName.size() &&
+            std::equal(name.begin(), name.end(), layerName.begin(),
+                       [&](char a, char b) { return a == upper(b); }))
+            return layer.code;
+    }
+    return kLayerNone;
+}
+
+const char* LayerName(DXFLayerCode code)
 {
     for (const LayerEntry& layer : kLayers)
-        if (layerName.CompareNoCase(layer.name) == 0)
-            return layer.code;
-    return kLayerNone;
+        if (layer.code == code)
+            return layer.name;
+    return "";
 }

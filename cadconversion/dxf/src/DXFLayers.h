@@ -3,7 +3,7 @@
 // case; any other name has the code kLayerNone and places nothing.
 #pragma once
 
-#include "vlmrlib/CString.h"
+#include <string_view>
 
 enum DXFLayerCode : int {
     kLayerNone = 0,
@@ -27,4 +27,6 @@ enum DXFLayerCode : int {
 };
 
 // The code of a layer name.
-DXFLayerCode LayerCode(const CString& layerName);
+DXFLayerCode LayerCode(std::string_view layerName);
+// The name of a layer code as the table spells it ("" for kLayerNone).
+const char* LayerName(DXFLayerCode code);

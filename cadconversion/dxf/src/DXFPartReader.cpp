@@ -3,11 +3,13 @@
 #include "DXFPartReader.h"
 
 #include "BstrText.h"
-#include "DXFReadError.h"
+#include "DXFNumbers.h"
 #include "OstraneStrings.h"
 
 #include "com/ComError.h"
+#include "vlmrexcept/CvmException.h"
 
+#include <string_view>
 #include <utility>
 
 namespace {
@@ -15,9 +17,9 @@ namespace {
 constexpr const char* kPartInfoForm =
     "PART_INFO text is not job,group,mark,-,section_description,length,quantity";
 
-[[noreturn]] void fail(const char* text)
+[[noreturn]] void fail(const char* text, DXFReadError::At at = DXFReadError::At::Entity)
 {
-    throw DXFReadError{E_CONVERT_READ, text};
+    throw DXFReadError{E_CONVERT_READ, text, at};
 }
 
 } // namespace
@@ -101,9 +103,14 @@ HRESULT DXFPartReader::ReadPart(IUnknown** ppIUnkCADPart, CString* errorText)
         m_file.SeekToEnd();
         return S_OK;
     } catch (const DXFReadError& error) {
-        const CString where = failureLineText();
-        *errorText = error.text.IsEmpty() ? where : error.text + "\r\n" + where;
+        *errorText = error.text + "\r\n" + failureLineText();
         return error.hr;
+    } catch (const CNumericConversionException& error) {
+        *errorText = error.GetMessage() +
+                     loadOstraneString(IDS_NUMERIC_CONVERSION,
+                                       "Numeric Conversion Error while Reading Part") +
+                     "\r\n" + failureLineText();
+        return E_CONVERT_NUMERIC;
     } catch (...) {
         *errorText = "Unexpected Error\r\n" + failureLineText();
         return E_UNEXPECTED;
@@ -120,68 +127,79 @@ void DXFPartReader::headerPass()
     m_placement.Begin(m_pCADPart.GetInterfacePtr());
     m_bPartInfoRead = false;
 
-    // The system's own text ("Measurment"): keep it so.
+    // Pairs up to the ENTITIES section. Only the HEADER section's
+    // $MEASUREMENT is read on the way: names in the other sections (a
+    // layer named EOF or ENTITIES, a block's text) are values like any
+    // other. The system's own text ("Measurment"): keep it so.
     constexpr const char* kNoMeasurement = "EOF Found while looking for Measurment";
-    CString token;
-    do {
-        if (!m_file.ReadToken(&token) || IsWord(token, "EOF"))
+    bool inHeader = false;
+    bool sectionNameNext = false; // the last pair was "0" SECTION
+    bool measurementNext = false; // the last pair was "9" $MEASUREMENT
+    for (;;) {
+        if (!m_file.ReadPair())
             fail(kNoMeasurement);
-    } while (!IsWord(token, "$MEASUREMENT") && !IsWord(token, "ENTITIES"));
-
-    if (IsWord(token, "$MEASUREMENT")) {
-        double measurement = 0;
-        if (m_file.ReadToken(&token) && IsWord(token, "70") &&
-            m_file.ReadGroupValue(&measurement) && measurement != 0) {
-            check(m_pCADPart->SetMetric(1));
-            m_bMetric = true;
-        }
-        while (!IsWord(token, "ENTITIES")) {
-            if (!m_file.ReadToken(&token) || IsWord(token, "EOF"))
+        const bool sectionName = std::exchange(sectionNameNext, false);
+        const bool measurement = std::exchange(measurementNext, false);
+        const std::string_view value = m_file.ValueWord();
+        switch (m_file.Code()) {
+        case 0:
+            if (value == "EOF")
                 fail(kNoMeasurement);
+            sectionNameNext = value == "SECTION";
+            if (sectionNameNext || value == "ENDSEC")
+                inHeader = false;
+            break;
+        case 2:
+            if (sectionName) {
+                if (value == "ENTITIES") {
+                    const ULONGLONG entities = m_file.GetPosition();
+                    scanEntities(Mode::Reference);
+                    m_file.MoveTo(entities);
+                    return;
+                }
+                inHeader = value == "HEADER";
+            }
+            break;
+        case 9:
+            measurementNext = inHeader && value == "$MEASUREMENT";
+            break;
+        case 70:
+            if (measurement && m_file.ValueNumber() != 0 && !m_bMetric) {
+                check(m_pCADPart->SetMetric(1));
+                m_bMetric = true;
+            }
+            break;
+        default:
+            break;
         }
     }
-
-    const ULONGLONG entities = m_file.GetPosition();
-    scanEntities(Mode::Reference);
-    m_file.MoveTo(entities);
 }
 
 void DXFPartReader::scanEntities(Mode mode)
 {
-    // An entity's type, and the section's end, is the value of a "0" group
-    // code: the same word as another code's value (a LINE on a layer named
-    // TEXT or ENDSEC) is passed over like any other line. A reader may end
-    // its entity at the "0" code of the next one, whose type then follows.
-    CString token;
-    bool typeLine = false;
-    while (m_file.ReadToken(&token)) {
-        if (!typeLine) {
-            typeLine = IsWord(token, "0");
+    // An entity begins with a "0" pair whose value is its type. A reader
+    // may end its entity at the "0" pair of the next one, whose type is
+    // then the pair last read.
+    bool atType = false;
+    while (atType || m_file.ReadPair()) {
+        atType = false;
+        if (m_file.Code() != 0)
             continue;
-        }
-        if (IsWord(token, "EOF") || IsWord(token, "ENDSEC"))
+        const std::string_view type = m_file.ValueWord();
+        if (type == "ENDSEC" || type == "EOF" || type == "SECTION")
             break;
-        m_nEntityLine = m_file.GetLineNumber();
-        if (IsWord(token, "POINT"))
-            readPoint(mode);
-        else if (IsWord(token, "TEXT") || IsWord(token, "MTEXT"))
-            readText(mode);
-        else if (IsWord(token, "INSERT"))
-            readInsert(mode);
-        else if (IsWord(token, "CIRCLE") && mode == Mode::Placement)
-            readCircle(mode);
-        // A line read last that is a value "0" is followed by a group code,
-        // never by a type: taking it for a "0" code does no harm.
-        typeLine = m_file.LastWordIs("0");
+        if (type == "POINT")
+            atType = readPoint(mode);
+        else if (type == "TEXT" || type == "MTEXT")
+            atType = readText(mode);
+        else if (type == "INSERT")
+            atType = readInsert(mode);
+        else if (type == "CIRCLE" && mode == Mode::Placement)
+            atType = readCircle(mode);
     }
 }
 
 // ---- entity readers ----------------------------------------------------------------
-
-bool DXFPartReader::readCode(CString* code)
-{
-    return m_file.ReadToken(code);
-}
 
 void DXFPartReader::failEndOfFile() const
 {
@@ -189,34 +207,35 @@ void DXFPartReader::failEndOfFile() const
                        loadOstraneString(IDS_UNEXPECTED_EOF, "Unexpected EOF while reading part")};
 }
 
-CBreakString DXFPartReader::readValueLine()
+int DXFPartReader::EntityPairs::lineOf(DXFReadError::At at) const
 {
-    CBreakString line;
-    if (!m_file.ReadLine(&line))
-        failEndOfFile();
-    return line;
-}
-
-double DXFPartReader::readValue()
-{
-    return DXFFile::LeadingNumber(readValueLine());
-}
-
-DXFLayerCode DXFPartReader::readLayer()
-{
-    CBreakString line = readValueLine();
-    CString name;
-    line.BreakText(&name);
-    return LayerCode(name);
+    switch (at) {
+    case DXFReadError::At::Layer:
+        return layerLine;
+    case DXFReadError::At::Y:
+        return yLine;
+    case DXFReadError::At::Text:
+        return textLine;
+    case DXFReadError::At::Entity:
+        break;
+    }
+    return typeLine;
 }
 
 template <class Place>
-void DXFPartReader::place(Place placement)
+void DXFPartReader::place(const EntityPairs& entity, Place placement)
 {
     try {
         placement();
+    } catch (const DXFReadError& error) {
+        m_nFailureLine = entity.lineOf(error.at);
+        throw;
+    } catch (const CNumericConversionException&) {
+        // The numbers inside a text: the PART_INFO text or a block name.
+        m_nFailureLine = entity.textLine;
+        throw;
     } catch (...) {
-        m_nFailureLine = m_nEntityLine;
+        m_nFailureLine = entity.typeLine;
         throw;
     }
 }
@@ -224,118 +243,128 @@ void DXFPartReader::place(Place placement)
 DXFPartReader::EntityPairs DXFPartReader::readEntity(const EntityGrammar& grammar)
 {
     EntityPairs entity;
+    entity.typeLine = m_file.GetLineNumber();
     auto has = [&entity](unsigned codes) { return (entity.seen & codes) == codes; };
-    CString code;
-    bool pending = false; // code holds a group code read after the text
+    auto zeroTooEarly = [&] {
+        m_nFailureLine = m_file.CodeLine();
+        fail(grammar.zeroText);
+    };
+    bool pending = false; // the pair after the text is still to be taken
     while (!has(grammar.required)) {
-        if (!pending && !readCode(&code)) {
+        if (!pending && !m_file.ReadPair()) {
             if (has(grammar.enough))
                 break;
             failEndOfFile();
         }
         pending = false;
-        if (IsWord(code, "0")) {
-            if (has(grammar.enough))
-                break;
-            fail(grammar.zeroText);
+        const int code = m_file.Code();
+        if (code == 0) {
+            if (!has(grammar.enough))
+                zeroTooEarly();
+            entity.endsAtType = true;
+            break;
         }
-        if (IsWord(code, "10")) {
-            entity.x = readValue();
+        if (code == 10) {
+            entity.x = m_file.ValueNumber();
             entity.seen |= EntityPairs::kX;
-        } else if (IsWord(code, "20")) {
-            entity.y = readValue();
+        } else if (code == 20) {
+            entity.y = m_file.ValueNumber();
+            entity.yLine = m_file.GetLineNumber();
             entity.seen |= EntityPairs::kY;
-        } else if (IsWord(code, "8")) {
-            entity.layer = readLayer();
+        } else if (code == 8) {
+            entity.layer = LayerCode(m_file.ValueWord());
+            entity.layerLine = m_file.GetLineNumber();
             entity.seen |= EntityPairs::kLayer;
-        } else if (IsWord(code, "40")) {
-            entity.size = readValue();
+        } else if (code == 40) {
+            entity.size = m_file.ValueNumber();
             entity.seen |= EntityPairs::kSize;
-        } else if (IsWord(code, "50")) {
-            entity.rotation = readValue();
+        } else if (code == 50) {
+            entity.rotation = m_file.ValueNumber();
             entity.seen |= EntityPairs::kRotation;
-        } else if (grammar.textCode && IsWord(code, grammar.textCode)) {
-            entity.text = readValueLine();
+        } else if (grammar.textCode != 0 && code == grammar.textCode) {
+            entity.text = m_file.Value();
+            entity.textLine = m_file.GetLineNumber();
             entity.seen |= EntityPairs::kText;
             if (!grammar.codeAfterText)
                 continue;
-            // The code right after a text: its rotation, or the end of a
-            // text that had every code before it (writers leave out 50 for
-            // unrotated text); any other code is the next pair.
+            // The pair right after a text: its rotation, or the end of a
+            // text that had every code before it (writers leave out 50
+            // for unrotated text); any other pair is read past when the
+            // text is complete, else taken as the next pair.
             const bool complete = has(grammar.required);
-            if (!readCode(&code)) {
+            if (!m_file.ReadPair()) {
                 if (complete)
                     break;
                 failEndOfFile();
             }
-            if (IsWord(code, "50")) {
-                entity.rotation = readValue();
+            if (m_file.Code() == 50) {
+                entity.rotation = m_file.ValueNumber();
                 entity.seen |= EntityPairs::kRotation;
-            } else if (IsWord(code, "0")) {
+            } else if (m_file.Code() == 0) {
                 if (!complete)
-                    fail(grammar.zeroText);
-            } else if (complete) {
-                CBreakString value;
-                m_file.ReadLine(&value);
-            } else {
+                    zeroTooEarly();
+                entity.endsAtType = true;
+            } else if (!complete) {
                 pending = true;
             }
-        } else {
-            readValueLine();
         }
     }
     return entity;
 }
 
-void DXFPartReader::readCircle(Mode mode)
+bool DXFPartReader::readCircle(Mode mode)
 {
     using E = EntityPairs;
     constexpr unsigned codes = E::kX | E::kY | E::kSize | E::kLayer;
-    const E circle =
-        readEntity({codes, codes, nullptr, false, "Unexpected 0 code in getcircledata"});
+    const E circle = readEntity({codes, codes, 0, false, "Unexpected 0 code in getcircledata"});
     if (mode == Mode::Placement)
-        place([&] { m_placement.PlaceCircle(circle.layer, circle.x, circle.y, circle.size); });
+        place(circle,
+              [&] { m_placement.PlaceCircle(circle.layer, circle.x, circle.y, circle.size); });
+    return circle.endsAtType;
 }
 
-void DXFPartReader::readText(Mode mode)
+bool DXFPartReader::readText(Mode mode)
 {
     // The height (40) is read and not used, as is the rotation.
     using E = EntityPairs;
     constexpr unsigned codes = E::kX | E::kY | E::kSize | E::kText | E::kLayer;
-    const E text = readEntity({codes, codes, "1", true, "Unexpected 0 code in getTextdata"});
+    const E text = readEntity({codes, codes, 1, true, "Unexpected 0 code in getTextdata"});
     if (mode == Mode::Reference) {
         if (text.layer == kLayerPartInfo && !m_bPartInfoRead)
-            place([&] { readPartInfo(text.text); });
+            place(text, [&] { readPartInfo(text.text); });
     } else {
-        place([&] { m_placement.PlaceText(text.layer, text.x, text.y, text.text); });
+        place(text, [&] { m_placement.PlaceText(text.layer, text.x, text.y, text.text); });
     }
+    return text.endsAtType;
 }
 
-void DXFPartReader::readPoint(Mode mode)
+bool DXFPartReader::readPoint(Mode mode)
 {
     using E = EntityPairs;
     constexpr unsigned codes = E::kX | E::kY | E::kLayer;
-    const E point = readEntity({codes, codes, nullptr, false, "Unexpected 0 code in getpointdata"});
+    const E point = readEntity({codes, codes, 0, false, "Unexpected 0 code in getpointdata"});
     if (mode == Mode::Reference)
         m_placement.TakeReference(point.layer, point.x, point.y, 0);
     else
-        place([&] { m_placement.PlacePoint(point.layer, point.x, point.y); });
+        place(point, [&] { m_placement.PlacePoint(point.layer, point.x, point.y); });
+    return point.endsAtType;
 }
 
-void DXFPartReader::readInsert(Mode mode)
+bool DXFPartReader::readInsert(Mode mode)
 {
     // The rotation is optional: a "0" (or the end of the file) after the
     // other codes ends the insert with rotation 0.
     using E = EntityPairs;
     constexpr unsigned codes = E::kX | E::kY | E::kText | E::kLayer;
     const E insert = readEntity(
-        {codes | E::kRotation, codes, "2", false, "Unexpected zero code in get block data"});
+        {codes | E::kRotation, codes, 2, false, "Unexpected zero code in get block data"});
     if (mode == Mode::Reference)
         m_placement.TakeReference(insert.layer, insert.x, insert.y, insert.rotation);
     else
-        place([&] {
+        place(insert, [&] {
             m_placement.PlaceInsert(insert.layer, insert.x, insert.y, insert.text, insert.rotation);
         });
+    return insert.endsAtType;
 }
 
 // ---- PART_INFO ----------------------------------------------------------------------
@@ -346,7 +375,7 @@ void DXFPartReader::readPartInfo(const CString& text)
     auto field = [&rest](const char* delimit) {
         const int at = rest.FindDelimit(delimit);
         if (at < 0)
-            fail(kPartInfoForm);
+            fail(kPartInfoForm, DXFReadError::At::Text);
         CString value = rest.Break(at);
         rest.Break(1);
         return value;
@@ -357,11 +386,10 @@ void DXFPartReader::readPartInfo(const CString& text)
     field(","); // read, not used
     m_section = field("_");
     m_sectionDescription = field(",");
-    m_dLength = DXFFile::LeadingNumber(field(","));
-    // A quantity that is no number is the break's numeric exception, which
-    // ReadPart reports as an unexpected error.
-    int quantity = 0;
-    rest.BreakInteger(&quantity);
+    m_dLength = LeadingNumber(field(","));
+    // A quantity that is no number, or does not fit, is reported as the
+    // numeric conversion it is.
+    const int quantity = BreakInteger(&rest);
 
     check(m_pCADPart->put_JobId(bstrOf(job)));
     check(m_pCADPart->put_Group(bstrOf(group)));

@@ -9,9 +9,9 @@
 
 namespace {
 
-[[noreturn]] void fail(const char* text)
+[[noreturn]] void fail(const char* text, DXFReadError::At at = DXFReadError::At::Entity)
 {
-    throw DXFReadError{E_CONVERT_READ, text};
+    throw DXFReadError{E_CONVERT_READ, text, at};
 }
 
 DXFTool roundHole(double radius)
@@ -98,7 +98,12 @@ void DXFPlacement::PlaceCircle(DXFLayerCode layer, double x, double y, double ra
     case kLayerWebBackLayout:
         return Web2Mark(x, y);
     default:
-        throw DXFReadError{E_CONVERT_BAD_CODE, CString()};
+        throw DXFReadError{E_CONVERT_BAD_CODE,
+                           CString("A circle on layer ") + LayerName(layer) +
+                               ", which takes no circles: circles are holes on TF_OPERATION, "
+                               "BF_OPERATION, WEB_OPERATION and WEBBACK_OPERATION and marks on "
+                               "WEBFRONT_LAYOUT and WEBBACK_LAYOUT",
+                           DXFReadError::At::Layer};
     }
 }
 
@@ -175,7 +180,7 @@ void DXFPlacement::TFHole(double x, double y, const DXFTool& tool)
     else if (u < 0)
         hole(&ICADPart::SetTFNearHole, x - ref.GetX(), -u, tool);
     else
-        fail("Operation on flange center");
+        fail("Operation on flange center", DXFReadError::At::Y);
 }
 
 void DXFPlacement::BFHole(double x, double y, const DXFTool& tool)
@@ -187,7 +192,7 @@ void DXFPlacement::BFHole(double x, double y, const DXFTool& tool)
     else if (u < 0)
         hole(&ICADPart::SetBFFarHole, x - ref.GetX(), -u, tool);
     else
-        fail("BF hole in center");
+        fail("BF hole in center", DXFReadError::At::Y);
 }
 
 void DXFPlacement::WebHole(double x, double y, const DXFTool& tool)
@@ -233,7 +238,7 @@ void DXFPlacement::Web2Mark(double x, double y)
     // The system's own text names the web reference here too: keep it so.
     const CRealPoint& ref = reference(kWeb2, "Web Ref not set with web marks");
     if (m_section == "TS" || m_section == "ts")
-        fail("Cannot add marks on Tubing Web2");
+        fail("Cannot add marks on Tubing Web2", DXFReadError::At::Layer);
     check(m_pPart->SetWebHiddenMark(x - ref.GetX(), y - ref.GetY()));
 }
 

@@ -8,8 +8,9 @@
 // Y on the web). A flange's sign of u chooses its near or far side.
 //
 // Failures throw DXFReadError (E_CONVERT_READ with the text of the
-// operation; E_CONVERT_BAD_CODE, without a text, for a circle on a layer
-// that places none); a failing part call throws _com_error.
+// operation; E_CONVERT_BAD_CODE for a circle on a layer of the convention
+// that takes no circles, with a text that names the layers that do); a
+// failing part call throws _com_error.
 #pragma once
 
 #include "DXFLayers.h"

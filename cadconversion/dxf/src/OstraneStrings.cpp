@@ -10,6 +10,7 @@
 BEGIN_STRING_TABLE(OstraneStrings)
     STRING_ENTRY(IDS_FILE_OPEN_FAILURE, "File open Failure")
     STRING_ENTRY(IDS_UNEXPECTED_EOF, "Unexpected EOF while reading part")
+    STRING_ENTRY(IDS_NUMERIC_CONVERSION, "Numeric Conversion Error while reading part")
     STRING_ENTRY(IDS_FILE_NAME, "File Name:")
     STRING_ENTRY(IDS_LINE, "Line:")
     STRING_ENTRY(IDS_UNEXPECTED_SET_FILE_ERROR, "Unexpected Error Setting File")

@@ -1,6 +1,7 @@
 // The grammar of tool block names and their size numbers.
 #include "ToolName.h"
 
+#include "DXFNumbers.h"
 #include "DXFReadError.h"
 
 #include <cmath>
@@ -11,13 +12,12 @@ constexpr const char* kSizeError = "Could not extract Double from tool name";
 
 [[noreturn]] void fail(const char* text)
 {
-    throw DXFReadError{E_CONVERT_READ, text};
+    throw DXFReadError{E_CONVERT_READ, text, DXFReadError::At::Text};
 }
 
 int breakDivisor(CBreakString* text)
 {
-    int divisor = 0;
-    text->BreakInteger(&divisor);
+    const int divisor = BreakInteger(text);
     if (divisor == 0)
         fail(kSizeError);
     return divisor;
@@ -44,14 +44,12 @@ int RotationDegrees(double rotation)
 
 double ToolSizeNumber(CBreakString text)
 {
-    int whole = 0;
-    text.BreakInteger(&whole);
+    const int whole = BreakInteger(&text);
     const CString separator = text.Break(1);
     if (separator == "-") {
         if (text.GetLength() < 3)
             return whole;
-        int numerator = 0;
-        text.BreakInteger(&numerator);
+        const int numerator = BreakInteger(&text);
         text.Break(1);
         return whole + static_cast<double>(numerator) / breakDivisor(&text);
     }
@@ -87,9 +85,7 @@ DXFTool ParseToolName(const CString& blockName, double insertRotation)
     const CString secondSize = rest.Left(slot);
     rest = rest.Mid(slot + 2);
     if (!rest.IsEmpty()) {
-        int orientation = 0;
-        rest.BreakInteger(&orientation);
-        tool.orientation = FoldOrientation(orientation);
+        tool.orientation = FoldOrientation(BreakInteger(&rest));
     }
     try {
         tool.size1 = ToolSizeNumber(firstSize);

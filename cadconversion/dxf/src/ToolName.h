@@ -21,7 +21,8 @@ struct DXFTool {
 // Throws DXFReadError (E_CONVERT_READ) with "Unknown Tool Name", "Unknown
 // Slot Tool Name", "Unknown Slot Tool Name in get Diameter" or "Could not
 // extract Double from tool name"; a size or orientation that does not begin
-// with a digit throws CNumericConversionException.
+// with a digit, or whose digits do not fit 32 bits, throws
+// CNumericConversionException.
 DXFTool ParseToolName(const CString& blockName, double insertRotation);
 
 // The size number at the front of text; throws as ParseToolName does. A

@@ -6,6 +6,7 @@
 #include "ReaderFixture.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <sstream>
 
 namespace {
@@ -190,13 +191,15 @@ TEST_F(ReaderTest, PartInfoFillsThePartHeaderOnce)
 
 TEST_F(ReaderTest, PartInfoOfEveryForm)
 {
+    // A refusal names the line of the text.
     const std::string kForm = "PART_INFO text is not "
                               "job,group,mark,-,section_description,length,quantity";
-    const std::string kUnexpected = "Unexpected Error"; // a quantity that is no number
+    const std::string kNumeric = "Numeric Conversion Error while reading part";
     const struct {
         const char* text;
         Calls calls;
-        const std::string* refusal = nullptr; // the text of a refused one
+        std::string refusal = {}; // the text of a refused one
+        HRESULT hr = S_OK;
     } cases[] = {
         {"J1,G1,M1,X,W_W8X10,96,2",
          {"put_JobId(J1)", "put_Group(G1)", "put_Mark(M1)", "put_Length(96)", "put_Quantity(2)",
@@ -207,20 +210,35 @@ TEST_F(ReaderTest, PartInfoOfEveryForm)
         {"J1,G1,M1,X,W_W8_X10,12.5mm,4",
          {"put_JobId(J1)", "put_Group(G1)", "put_Mark(M1)", "put_Length(12.5)", "put_Quantity(4)",
           "put_Section(W)", "put_SectionDescription(W8_X10)"}},
-        {"J1,G1,M1", {}, &kForm},
-        {"J1,G1,M1,X,W12X26,240,3", {}, &kForm},        // no "_" between section and description
-        {"J1,G1,M1,X,W_W12X26,240", {}, &kForm},        // no "," before the quantity
-        {"J1,G1,M1,X,W_W12X26,240,", {}, &kUnexpected}, // nothing after it
-        {"J1,G1,M1,X,W_W12X26,240,three", {}, &kUnexpected},
+        {"J1,G1,M1,X,W_W8X10,96,-2147483648",
+         {"put_JobId(J1)", "put_Group(G1)", "put_Mark(M1)", "put_Length(96)",
+          "put_Quantity(-2147483648)", "put_Section(W)", "put_SectionDescription(W8X10)"}},
+        {"J1,G1,M1", {}, kForm, E_CONVERT_READ},
+        {"J1,G1,M1,X,W12X26,240,3", {}, kForm, E_CONVERT_READ}, // no "_" before the description
+        {"J1,G1,M1,X,W_W12X26,240", {}, kForm, E_CONVERT_READ}, // no "," before the quantity
+        {"J1,G1,M1,X,W_W12X26,240,", {}, "Not an integer: \"\". " + kNumeric, E_CONVERT_NUMERIC},
+        {"J1,G1,M1,X,W_W12X26,240,three",
+         {},
+         "Not an integer: \"three\". " + kNumeric,
+         E_CONVERT_NUMERIC},
+        {"J1,G1,M1,X,W_W12X26,240,2147483648",
+         {},
+         "Number out of range: \"2147483648\". " + kNumeric,
+         E_CONVERT_NUMERIC},
+        {"J1,G1,M1,X,W_W12X26,240,-99999999999 pieces",
+         {},
+         "Number out of range: \"-99999999999\". " + kNumeric,
+         E_CONVERT_NUMERIC},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
         m_part.clear();
+        // The text stands on a line of its own, after the pairs before it.
         const std::string drawing = DrawingText().partInfo(c.text).str();
         const ReadResult result = convert(drawing);
-        if (c.refusal) {
-            EXPECT_EQ(result.hr, c.refusal == &kForm ? E_CONVERT_READ : E_UNEXPECTED);
-            EXPECT_EQ(result.text, *c.refusal + "\r\n" + fileAndLine(lineOf(drawing, "TEXT")));
+        if (c.hr != S_OK) {
+            EXPECT_EQ(result.hr, c.hr);
+            EXPECT_EQ(result.text, c.refusal + "\r\n" + fileAndLine(lineOf(drawing, c.text)));
             EXPECT_TRUE(m_part.log.empty());
         } else {
             EXPECT_EQ(result.hr, S_OK) << result.text;
@@ -325,31 +343,39 @@ TEST_F(ReaderTest, AnEntityCutShortByTheEndOfTheFileIsReportedNotLost)
 
 // ---- failures with the entity's line -------------------------------------------------------
 
-TEST_F(ReaderTest, PlacementFailuresNameTheEntitysFirstLine)
+TEST_F(ReaderTest, PlacementFailuresNameTheLineOfWhatIsWrong)
 {
+    // The layer, Y or block name at fault; the entity's first line when no
+    // one value is (a reference the drawing lacks).
+    const std::string kCircles = ", which takes no circles: circles are holes on TF_OPERATION, "
+                                 "BF_OPERATION, WEB_OPERATION and WEBBACK_OPERATION and marks on "
+                                 "WEBFRONT_LAYOUT and WEBBACK_LAYOUT";
     const struct {
         DrawingText drawing;
         HRESULT hr;
-        const char* text; // before the file and line
-        const char* entity;
-        int nth; // the entity's type line, its nth one
+        std::string text; // before the file and line
+        const char* line; // the line named, its nth one
+        int nth;
     } cases[] = {
-        {DrawingText().circle("TF_OPERATION", 10, 2, 0.5), E_CONVERT_READ, "TF Ref Not Set\r\n",
+        {DrawingText().circle("TF_OPERATION", 10, 2, 0.5), E_CONVERT_READ, "TF Ref Not Set",
          "CIRCLE", 1},
-        {referenced().circle("TF_OPERATION", 10, 0, 0.5), E_CONVERT_READ,
-         "Operation on flange center\r\n", "CIRCLE", 1},
-        {referenced().circle("TF_STENCIL", 10, 2, 0.5), E_CONVERT_BAD_CODE, "", "CIRCLE", 1},
-        {referenced().insert("WEB_OPERATION", 1, 1, "HOLE"), E_CONVERT_READ,
-         "Unknown Tool Name\r\n", "INSERT", 1},
+        {DrawingText().point("TF_REF", 0, 7.25).circle("TF_OPERATION", 10, 7.25, 0.5),
+         E_CONVERT_READ, "Operation on flange center", "7.25", 2}, // the circle's Y
+        {referenced().circle("tf_stencil", 10, 2, 0.5), E_CONVERT_BAD_CODE,
+         "A circle on layer TF_STENCIL" + kCircles, "tf_stencil", 1},
+        {referenced().circle("BF_REF", 10, 2, 0.5), E_CONVERT_BAD_CODE,
+         "A circle on layer BF_REF" + kCircles, "BF_REF", 2},
+        {referenced().insert("WEB_OPERATION", 1, 1, "HOLE"), E_CONVERT_READ, "Unknown Tool Name",
+         "HOLE", 1},
         {referenced().partInfo("J,G,M,X,TS_TS4X4X1_4,1,1").point("WEBBACK_LAYOUT", 1, 1),
-         E_CONVERT_READ, "Cannot add marks on Tubing Web2\r\n", "POINT", 5},
+         E_CONVERT_READ, "Cannot add marks on Tubing Web2", "WEBBACK_LAYOUT", 1},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
         const std::string drawing = c.drawing.str();
         const ReadResult result = convert(drawing);
         EXPECT_EQ(result.hr, c.hr);
-        EXPECT_EQ(result.text, c.text + fileAndLine(lineOf(drawing, c.entity, c.nth)));
+        EXPECT_EQ(result.text, c.text + "\r\n" + fileAndLine(lineOf(drawing, c.line, c.nth)));
     }
 }
 
@@ -361,19 +387,34 @@ TEST_F(ReaderTest, TheOperationsBeforeAFailureStayOnThePart)
     EXPECT_EQ(m_part.operations(), Calls{"SetWebHole(5, 6, 1, 0, RD, 0)"});
 }
 
-TEST_F(ReaderTest, AFailingPartCallAndANumericBlockNameAreUnexpectedErrors)
+TEST_F(ReaderTest, AFailingPartCallIsAnUnexpectedErrorAtTheEntity)
 {
-    std::string drawing = referenced().circle("WEB_OPERATION", 5, 4, 0.5).str();
+    const std::string drawing = referenced().circle("WEB_OPERATION", 5, 4, 0.5).str();
     m_part.failures["SetWebHole"] = E_OUTOFMEMORY;
-    ReadResult result = convert(drawing);
+    const ReadResult result = convert(drawing);
     EXPECT_EQ(result.hr, E_UNEXPECTED);
     EXPECT_EQ(result.text, "Unexpected Error\r\n" + fileAndLine(lineOf(drawing, "CIRCLE")));
+}
 
-    m_part.failures.clear();
-    drawing = referenced().insert("WEB_OPERATION", 5, 4, "ABCR").str();
-    result = convert(drawing);
-    EXPECT_EQ(result.hr, E_UNEXPECTED);
-    EXPECT_EQ(result.text, "Unexpected Error\r\n" + fileAndLine(lineOf(drawing, "INSERT")));
+TEST_F(ReaderTest, ANumberInABlockNameThatIsNoneOrDoesNotFitIsANumericError)
+{
+    const struct {
+        const char* block;
+        const char* text;
+    } cases[] = {
+        {"ABCR", "Not an integer: \"ABCR\". "},
+        {"99999999999_2R", "Number out of range: \"99999999999\". "},
+        {"1-X2-S 4294967296", "Number out of range: \"4294967296\". "},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.block);
+        const std::string drawing = referenced().insert("WEB_OPERATION", 5, 4, c.block).str();
+        const ReadResult result = convert(drawing);
+        EXPECT_EQ(result.hr, E_CONVERT_NUMERIC);
+        EXPECT_EQ(result.text, std::string(c.text) +
+                                   "Numeric Conversion Error while reading part\r\n" +
+                                   fileAndLine(lineOf(drawing, c.block)));
+    }
 }
 
 // ---- drawings as writers produce them ---------------------------------------------------
@@ -391,6 +432,53 @@ TEST_F(ReaderTest, R12WithBlocksBeforeTheEntities)
                      "put_Quantity(1)", "put_Section(W)", "put_SectionDescription(W12X26)",
                      "SetTFFarHole(24, 2.5, 0.8125, 0, RD, 0)",
                      "SetTFNearHole(36, 2.5, 0.8125, 0, RD, 0)"}));
+}
+
+TEST_F(ReaderTest, DrawingsOfADXFWriterWithLayerTablesAndBlocks)
+{
+    // The same beam in every drawing of WriterDrawings.py: names in the
+    // tables and blocks before the entities (a layer EOF, ENTITIES or
+    // $MEASUREMENT, a block's text "ENTITIES SHOWN ARE FOR REFERENCE" with
+    // its own circle, reference point and part text) are no part of it.
+#ifndef OSTRANE_WRITER_DRAWINGS_DIR
+    GTEST_SKIP() << "python3-ezdxf is not installed: no drawings of a DXF writer";
+#else
+    const std::filesystem::path folder = OSTRANE_WRITER_DRAWINGS_DIR;
+    const Calls beam{"put_JobId(J1)",
+                     "put_Group(G1)",
+                     "put_Mark(B12)",
+                     "put_Length(240)",
+                     "put_Quantity(2)",
+                     "put_Section(W)",
+                     "put_SectionDescription(1226)",
+                     "SetWebHole(10, 3, 0.8125, 0, RD, 0)",
+                     "SetTFFarHole(20, 1.75, 0.8125, 0, RD, 0)",
+                     "SetWebStencil(100, 2, B12)"};
+    Calls notes = beam; // a note "**SEE NOTE 3" before the hole, a stencil "**B201**"
+    notes.push_back("SetWebStencil(110, 2, **B201**)");
+    Calls metric = beam;
+    metric.insert(metric.begin(), "SetMetric(1)");
+    const struct {
+        const char* variant;
+        const Calls& calls;
+    } variants[] = {
+        {"eof-layer", beam},       {"entities-layer", beam}, {"measurement-layer", beam},
+        {"reference-block", beam}, {"notes", notes},         {"metric", metric}};
+    for (const char* version : {"R12", "R2000", "R2018"}) {
+        for (const auto& v : variants) {
+            const std::string name = std::string(v.variant) + "-" + version + ".dxf";
+            if (std::string(v.variant) == "metric" && std::string(version) == "R12")
+                continue; // no $MEASUREMENT in R12
+            SCOPED_TRACE(name);
+            m_part.clear();
+            ASSERT_EQ(setFile((folder / name).string()), S_OK);
+            const ReadResult result = read();
+            EXPECT_EQ(result.hr, S_OK) << result.text;
+            EXPECT_EQ(m_part.texts(), v.calls);
+            EXPECT_EQ(read().hr, S_FALSE);
+        }
+    }
+#endif
 }
 
 TEST_F(ReaderTest, AC1032WithCrLfUtf8AndNoLastLineEnd)
@@ -434,14 +522,25 @@ TEST_F(ReaderTest, BinaryDxfIsRefusedUnread)
     EXPECT_EQ(read().hr, S_FALSE);
 }
 
-TEST_F(ReaderTest, CommentLinesAreSkipped)
+TEST_F(ReaderTest, StarLinesAreCommentsOnlyWhereACodeIsExpected)
 {
+    // A value keeps its text whatever it begins with: a note "**SEE NOTE 3"
+    // takes nothing after it with it, a stencil "**B201**" is stored so.
     const std::string drawing =
         referenced()
-            .raw("** a comment\n  0\nPOINT\n  8\n** another\nWEBFRONT_LAYOUT\n 10\n2\n 20\n3\n")
+            .raw("** a comment\n  0\nPOINT\n** another\n  8\nWEBFRONT_LAYOUT\n 10\n2\n 20\n3\n")
+            .text("NOTES", 0, 0, "**SEE NOTE 3")
+            .circle("WEB_OPERATION", 5, 4, 0.5)
+            .raw("  0\nTEXT\n  8\nNOTES\n 10\n0\n 20\n0\n 40\n0.2\n  1\n**\n")
+            .point("WEBFRONT_LAYOUT", 6, 4)
+            .text("WEBFRONT_STENCIL", 7, 4, "**B201**")
+            .text("WEBFRONT_STENCIL", 8, 4, "** B202", 90.0)
             .str();
-    ASSERT_EQ(convert(drawing).hr, S_OK);
-    EXPECT_EQ(m_part.operations(), Calls{"SetWebMark(2, 7)"});
+    const ReadResult result = convert(drawing);
+    ASSERT_EQ(result.hr, S_OK) << result.text;
+    EXPECT_EQ(m_part.operations(),
+              (Calls{"SetWebMark(2, 7)", "SetWebHole(5, 6, 1, 0, RD, 0)", "SetWebMark(6, 6)",
+                     "SetWebStencil(7, 6, **B201**)", "SetWebStencil(8, 6, ** B202)"}));
 }
 
 // ---- the real-world samples -----------------------------------------------------------

@@ -47,7 +47,7 @@ protected:
             operation(m_placement);
         } catch (const DXFReadError& error) {
             EXPECT_TRUE(m_part.log.empty()) << "nothing is sent before a failure";
-            return std::string(error.hr == E_CONVERT_BAD_CODE ? "bad code " : "") +
+            return std::string(error.hr == E_CONVERT_BAD_CODE ? "bad code: " : "") +
                    static_cast<const char*>(error.text);
         }
         std::string calls;
@@ -157,7 +157,7 @@ TEST_F(PlacementTest, SecondWebMarksAreRefusedOnTubes)
 }
 
 // What each entity does on each layer code (references set, section W):
-// the method it calls, nothing (""), or "bad code" without a text.
+// the method it calls, nothing (""), or "bad code".
 struct LayerRow {
     DXFLayerCode layer;
     const char* circle;
@@ -169,28 +169,29 @@ struct LayerRow {
 const LayerRow kLayerTable[] = {
     {kLayerNone, "", "", "", ""},
     {kLayerTFOperation, "SetTFFarHole", "", "", "SetTFFarHole"},
-    {kLayerTFStencil, "bad code ", "", "SetTFStencil", ""},
-    {kLayerTFLayout, "bad code ", "SetTFFarMark", "", "SetTFFarMark"},
-    {kLayerTFRef, "bad code ", "", "", ""},
+    {kLayerTFStencil, "bad code", "", "SetTFStencil", ""},
+    {kLayerTFLayout, "bad code", "SetTFFarMark", "", "SetTFFarMark"},
+    {kLayerTFRef, "bad code", "", "", ""},
     {kLayerBFOperation, "SetBFNearHole", "", "", "SetBFNearHole"},
-    {kLayerBFStencil, "bad code ", "", "SetBFStencil", ""},
-    {kLayerBFLayout, "bad code ", "SetBFNearMark", "", "SetBFNearMark"},
-    {kLayerBFRef, "bad code ", "", "", ""},
+    {kLayerBFStencil, "bad code", "", "SetBFStencil", ""},
+    {kLayerBFLayout, "bad code", "SetBFNearMark", "", "SetBFNearMark"},
+    {kLayerBFRef, "bad code", "", "", ""},
     {kLayerWebOperation, "SetWebHole", "", "", "SetWebHole"},
     {kLayerWebBackOperation, "SetWeb2Hole", "", "", "SetWeb2Hole"},
-    {kLayerWebFrontStencil, "bad code ", "", "SetWebStencil", ""},
+    {kLayerWebFrontStencil, "bad code", "", "SetWebStencil", ""},
     {kLayerWebFrontLayout, "SetWebMark", "SetWebMark", "", "SetWebMark"},
-    {kLayerWebFrontRef, "bad code ", "", "", ""},
-    {kLayerWebBackStencil, "bad code ", "", "SetWebStencil", ""},
+    {kLayerWebFrontRef, "bad code", "", "", ""},
+    {kLayerWebBackStencil, "bad code", "", "SetWebStencil", ""},
     {kLayerWebBackLayout, "SetWebHiddenMark", "SetWebHiddenMark", "", "SetWebHiddenMark"},
-    {kLayerWebBackRef, "bad code ", "", "", ""},
-    {kLayerPartInfo, "bad code ", "", "", ""},
+    {kLayerWebBackRef, "bad code", "", "", ""},
+    {kLayerPartInfo, "bad code", "", "", ""},
 };
 
-// The method name of an outcome ("SetWebMark(4, 6)" gives "SetWebMark").
+// The method name of an outcome ("SetWebMark(4, 6)" gives "SetWebMark",
+// "bad code: ..." "bad code").
 std::string method(const std::string& outcome)
 {
-    return outcome.substr(0, outcome.find('('));
+    return outcome.substr(0, outcome.find_first_of("(:"));
 }
 
 TEST_F(PlacementTest, EachEntityPlacesWhatItsLayerSays)
@@ -217,6 +218,26 @@ TEST_F(PlacementTest, CircleHolesAreRoundWithTheDiameterAsSize)
               "SetTFFarHole(10, 2, 1, 0, RD, 0)");
     EXPECT_EQ(outcome([](DXFPlacement& p) { p.PlaceCircle(kLayerTFOperation, 10, -2, 0.5); }),
               "SetTFNearHole(10, 2, 1, 0, RD, 0)");
+}
+
+TEST_F(PlacementTest, ACircleOnALayerThatTakesNoneNamesItAndTheLayersThatDo)
+{
+    setReferences();
+    const std::string takers = ", which takes no circles: circles are holes on TF_OPERATION, "
+                               "BF_OPERATION, WEB_OPERATION and WEBBACK_OPERATION and marks on "
+                               "WEBFRONT_LAYOUT and WEBBACK_LAYOUT";
+    for (DXFLayerCode layer : {kLayerTFStencil, kLayerTFLayout, kLayerBFRef, kLayerPartInfo}) {
+        SCOPED_TRACE(LayerName(layer));
+        try {
+            m_placement.PlaceCircle(layer, 5, 2, 0.5);
+            ADD_FAILURE() << "no failure";
+        } catch (const DXFReadError& error) {
+            EXPECT_EQ(error.hr, E_CONVERT_BAD_CODE);
+            EXPECT_EQ(std::string(error.text),
+                      std::string("A circle on layer ") + LayerName(layer) + takers);
+            EXPECT_EQ(error.at, DXFReadError::At::Layer) << "the report names the layer's line";
+        }
+    }
 }
 
 TEST_F(PlacementTest, PointsOnBottomFlangeLayoutMarkOnlyOnWSections)

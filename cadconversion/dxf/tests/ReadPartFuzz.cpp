@@ -44,7 +44,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             }
             if (hr != S_FALSE) {
                 require(hr == E_CONVERT_READ || hr == E_CONVERT_BAD_CODE ||
-                        hr == E_CONVERT_UNEXPECTED_EOF || hr == E_UNEXPECTED);
+                        hr == E_CONVERT_NUMERIC || hr == E_CONVERT_UNEXPECTED_EOF ||
+                        hr == E_UNEXPECTED);
                 const std::string_view report(text, static_cast<std::size_t>(text.GetLength()));
                 require(report.find("File Name:") != std::string_view::npos &&
                         report.find("\r\nLine:") != std::string_view::npos);
