@@ -176,6 +176,24 @@ TEST_F(ImportTest, FailuresStoreNothingAndLoseNothing)
               (std::vector<std::string>{"Illegal Surface. q 100.00o 60.00 22.00\r\nFile Name:" +
                                         fixture("badhole.nc1") + "\r\nLine:28"}));
 
+    // A NUL in the quoted line ends nothing: the rest of the line, the
+    // file and the line number reach the caller.
+    const ImportOutcome nulByte = import(kStandard, fixture("nulbyte.nc1"));
+    EXPECT_EQ(nulByte.reads, (std::vector<HRESULT>{E_CONVERT_READ}));
+    EXPECT_EQ(nulByte.errors,
+              (std::vector<std::string>{"Illegal Surface. q? 100.00o 60.00 22.00\r\nFile Name:" +
+                                        fixture("nulbyte.nc1") + "\r\nLine:28"}));
+
+    // A profile the reader takes no section from is named as the file
+    // gives it.
+    const ImportOutcome cyrillic = import(kStandard, fixture("cyrillicshape.nc1"));
+    EXPECT_EQ(cyrillic.saves, (std::vector<HRESULT>{E_CONVERT_UNDEFINED_SHAPE}));
+    EXPECT_EQ(
+        cyrillic.errors,
+        (std::vector<std::string>{
+            "Job J100 Group G2 Mark X2 has an undefined shape :\xd0\xa8\xd0\xb2\xd0\xb5\xd0\xbb"
+            "\xd0\xbb\xd0\xb5\xd1\x80 10\r\n\tAdd the Shape thru Tarsis and reconvert the part"}));
+
     const std::string missing = fixture("missing.nc1");
     const ImportOutcome notThere = import(kStandard, missing);
     EXPECT_EQ(notThere.setFile, E_CONVERT_FILE_OPEN);

@@ -158,7 +158,10 @@ HRESULT CCADMult::GetMultSectionAndDescription(BSTR bstrJob, BSTR bstrGroup, BST
     });
 }
 
-// Any nonzero answer, a negative one included, means not known.
+// The writer answers 0 (known) or 1 (not there); a negative answer is a
+// failure of the database (damaged, missing, read-only, full or busy) and
+// is reported with its HRESULT and the database's text, never taken for a
+// machine that is not known.
 HRESULT CCADMult::CheckMachine(BSTR* pbstrMachineName)
 {
     if (!pbstrMachineName)
@@ -168,7 +171,10 @@ HRESULT CCADMult::CheckMachine(BSTR* pbstrMachineName)
     // The system's own text names GetMultSectionAndDescription here: keep it so.
     return guarded(u"Com Error while GetMultSectionAndDescription", [&] {
         const ComPtrT<ITarsisMultWriter> writer = queryWriter();
-        if (invokeTarsis(writer, tarsis_mult_writer::CheckMachine, {argBstr(Machine)}) == 0)
+        const LONG answer =
+            invokeTarsis(writer, tarsis_mult_writer::CheckMachine, {argBstr(Machine)});
+        checkTarsisResult(answer);
+        if (answer == 0)
             return S_OK;
         *pbstrMachineName = Machine.Copy();
         if (Machine.m_str && !*pbstrMachineName)
@@ -182,24 +188,33 @@ HRESULT CCADMult::CheckParts(LONG*, BSTR**, BSTR**, BSTR**)
     return guarded(u"Com Error while SaveToTarsis", [] { return S_OK; });
 }
 
+// As CheckMachine: 0 known, a positive answer not there, a negative one a
+// failure of the database.
 HRESULT CCADMult::CheckPart(BSTR bstrJob, BSTR bstrGroup, BSTR bstrMark)
 {
     // The system's own text names GetMultSectionAndDescription here: keep it so.
     return guarded(u"Com Error while GetMultSectionAndDescription", [&] {
         const ComPtrT<ITarsisMultWriter> writer = queryWriter();
-        return invokeTarsis(writer, tarsis_mult_writer::CheckPart,
-                            {argBstr(bstrJob), argBstr(bstrGroup), argBstr(bstrMark)}) == 0
-                   ? S_OK
-                   : S_FALSE;
+        const LONG answer = invokeTarsis(writer, tarsis_mult_writer::CheckPart,
+                                         {argBstr(bstrJob), argBstr(bstrGroup), argBstr(bstrMark)});
+        checkTarsisResult(answer);
+        return answer == 0 ? S_OK : S_FALSE;
     });
 }
 
-// A quantity the database cannot hold is refused before anything is sent.
+// A quantity the database cannot hold, the mult's or a piece's, is refused
+// before anything is sent.
 HRESULT CCADMult::SaveToTarsis()
 {
     return guarded(u"Com Error while SaveToTarsis", [this] {
         if (const auto refusal = quantityRefusal(JobId, Group, Mark, Quantity))
             return Error(refusal->c_str(), IID_ICADMult, DISP_E_OVERFLOW);
+        for (auto* pos = MultParts.GetHeadPosition(); pos;) {
+            const CMultPart* piece = MultParts.GetNext(pos);
+            if (const auto refusal =
+                    pieceQuantityRefusal(piece->Job, piece->Group, piece->Mark, piece->Quantity))
+                return Error(refusal->c_str(), IID_ICADMult, DISP_E_OVERFLOW);
+        }
         saveToTarsis();
         return S_OK;
     });

@@ -54,16 +54,39 @@ TEST_F(CADMult, SavesTheBarAndItsPiecesInOrder)
     EXPECT_EQ(after.text(), u""); // the mult is written, and kept, without a grade
 }
 
+// The mult's quantity goes in 16 bits, a piece's whole; neither may be
+// negative. A refusal sends nothing.
 TEST_F(CADMult, QuantityTheDatabaseCannotHoldIsRefused)
 {
-    CComPtr<ICADMult> mult = newMult();
-    mult->put_Quantity(-40000);
-    EXPECT_EQ(mult->SaveToTarsis(), DISP_E_OVERFLOW);
-    const ErrorReport error = takeErrorReport();
-    EXPECT_EQ(error.description, "Job J1 Group G1 Mark M1 has a quantity of -40000, less than "
-                                 "the database can hold (-32768)");
-    EXPECT_EQ(error.guid, IID_ICADMult);
-    EXPECT_TRUE(calls().empty());
+    struct Case {
+        LONG multQuantity;
+        INT pieceQuantity;
+        const char* refusal;
+    };
+    const Case cases[] = {
+        {-40000, 1,
+         "Job J1 Group G1 Mark M1 has a quantity of -40000, less than the database can hold (0)"},
+        {-5, 1,
+         "Job J1 Group G1 Mark M1 has a quantity of -5, less than the database can hold (0)"},
+        {40000, 1,
+         "Job J1 Group G1 Mark M1 has a quantity of 40000, more than the database can hold "
+         "(32767)"},
+        {2, -5, "Job J2 Group G2 Mark B has a quantity of -5, less than the database can hold (0)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.refusal);
+        calls().clear();
+        CComPtr<ICADMult> mult = newMult();
+        TestBstr job(u"J2"), group(u"G2"), a(u"A"), b(u"B");
+        mult->put_Quantity(c.multQuantity);
+        mult->AddPart(job, group, a, 0);
+        mult->AddPart(job, group, b, c.pieceQuantity);
+        EXPECT_EQ(mult->SaveToTarsis(), DISP_E_OVERFLOW);
+        const ErrorReport error = takeErrorReport();
+        EXPECT_EQ(error.description, c.refusal);
+        EXPECT_EQ(error.guid, IID_ICADMult);
+        EXPECT_TRUE(calls().empty());
+    }
 }
 
 TEST_F(CADMult, MarkReachesTarsisWithAtMostNineCharacters)
@@ -113,7 +136,6 @@ TEST_F(CADMult, CheckMachineAnswersWhetherTarsisKnowsIt)
         {false, 1, S_FALSE, u"(null)"}, // a null machine is sent
         {true, 0, S_OK, u"(null)"},
         {true, 1, S_FALSE, u"SAW1"},
-        {true, -5, S_FALSE, u"SAW1"}, // negative means not known too
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.answer);
@@ -134,12 +156,37 @@ TEST_F(CADMult, CheckPartAnswersWhetherThePieceIsKnown)
 {
     CComPtr<ICADMult> mult = newMult();
     TestBstr job(u"J"), group(u"G"), mark(u"P");
-    for (LONG answer : {0, 1, -1}) {
+    for (LONG answer : {0, 1}) {
         SCOPED_TRACE(answer);
         m_tarsis->results["CheckPart"] = answer;
         EXPECT_EQ(mult->CheckPart(job, group, mark), answer == 0 ? S_OK : S_FALSE);
     }
-    EXPECT_EQ(calls(), Calls(3, "CheckPart(\"J\", \"G\", \"P\")"));
+    EXPECT_EQ(calls(), Calls(2, "CheckPart(\"J\", \"G\", \"P\")"));
+}
+
+// A negative answer is the database failing, not a machine or piece that
+// is not there: it comes back as the database's HRESULT with its text, as
+// a failed save does, so that no dialog asks for another name.
+TEST_F(CADMult, ANegativeCheckIsTheDatabasesFailure)
+{
+    const HRESULT damaged = HRESULT_FROM_WIN32(1392);
+    CComPtr<ICADMult> mult = newMult();
+    TestBstr machine(u"SAW1"), job(u"J"), name;
+    mult->put_Machine(machine);
+    for (const char* method : {"CheckMachine", "CheckPart"}) {
+        SCOPED_TRACE(method);
+        m_tarsis->results[method] = damaged;
+        m_tarsis->errorTexts[method] = u"Tarsis database T: the file is not a database";
+        const HRESULT hr = std::string(method) == "CheckMachine" ? mult->CheckMachine(name.out())
+                                                                 : mult->CheckPart(job, job, job);
+        EXPECT_EQ(hr, damaged);
+        const ErrorReport error = takeErrorReport();
+        EXPECT_EQ(error.description, hresultMessage(damaged) +
+                                         "\r\nCom Error while SaveToTarsis\r\nTarsis database T: "
+                                         "the file is not a database");
+        EXPECT_EQ(error.guid, IID_ICADMult);
+        EXPECT_EQ(name.text(), u"(null)") << "no name handed back";
+    }
 }
 
 TEST_F(CADMult, GetMultSectionAndDescriptionAsksTheWriter)

@@ -3,6 +3,7 @@
 #include "HalcyraFixture.h"
 
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -255,14 +256,21 @@ TEST_F(CADPart2, FirstXIsRoundedTo64thsAndToolsTo16thsOnSave)
 
 TEST_F(CADPart2, QuantityTheDatabaseCannotHoldIsRefused)
 {
-    CComPtr<ICADPart2> part = newPart(u"PL");
-    part->put_Quantity(40000);
-    EXPECT_EQ(part->SaveToTarsis(), DISP_E_OVERFLOW);
-    const ErrorReport error = takeErrorReport();
-    EXPECT_EQ(error.description, "Job J1 Group G1 Mark M1 has a quantity of 40000, more than the "
-                                 "database can hold (32767)");
-    EXPECT_EQ(error.guid, IID_ICADPart2);
-    EXPECT_TRUE(calls().empty());
+    const std::pair<LONG, const char*> cases[] = {
+        {40000, "Job J1 Group G1 Mark M1 has a quantity of 40000, more than the database can "
+                "hold (32767)"},
+        {-5, "Job J1 Group G1 Mark M1 has a quantity of -5, less than the database can hold (0)"},
+    };
+    for (const auto& [quantity, refusal] : cases) {
+        SCOPED_TRACE(quantity);
+        CComPtr<ICADPart2> part = newPart(u"PL");
+        part->put_Quantity(quantity);
+        EXPECT_EQ(part->SaveToTarsis(), DISP_E_OVERFLOW);
+        const ErrorReport error = takeErrorReport();
+        EXPECT_EQ(error.description, refusal);
+        EXPECT_EQ(error.guid, IID_ICADPart2);
+        EXPECT_TRUE(calls().empty());
+    }
 }
 
 TEST_F(CADPart2, StringPropertiesStartEmptyAndFreeWhatTheyReplace)

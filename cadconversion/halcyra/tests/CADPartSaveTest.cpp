@@ -291,16 +291,17 @@ TEST_F(CADPartSave, MeasuringSystemIsCutTo16Bits)
         CComPtr<ICADPart> part = newPart(u"PL");
         CComQIPtr<ICADPartSupplemental1> supplement(part.p);
         ASSERT_TRUE(supplement);
-        part->put_Quantity(-3);
+        part->put_Quantity(3);
         part->SetMetric(1);
         supplement->put_MeasuringSystem(c.measuringSystem); // the last call wins
         ASSERT_EQ(part->SaveToTarsis(), S_OK);
-        EXPECT_EQ(calls()[0], createPart("PL", "-3s", c.systemSent));
+        EXPECT_EQ(calls()[0], createPart("PL", "3s", c.systemSent));
     }
 }
 
-// The writer takes the quantity in 16 bits: one that does not fit is
-// refused before anything is sent, never stored as another number.
+// The writer takes the quantity in 16 bits, and no part is made a
+// negative number of times: a quantity outside 0 to 32767 is refused before
+// anything is sent, never stored as another number.
 TEST_F(CADPartSave, QuantityTheDatabaseCannotHoldIsRefused)
 {
     struct Case {
@@ -309,13 +310,15 @@ TEST_F(CADPartSave, QuantityTheDatabaseCannotHoldIsRefused)
     };
     const Case cases[] = {
         {32767, nullptr},
-        {-32768, nullptr},
+        {0, nullptr},
         {32768, "Job J1 Group G1 Mark M1 has a quantity of 32768, more than the database can "
                 "hold (32767)"},
         {40000, "Job J1 Group G1 Mark M1 has a quantity of 40000, more than the database can "
                 "hold (32767)"},
+        {-1, "Job J1 Group G1 Mark M1 has a quantity of -1, less than the database can hold (0)"},
+        {-5, "Job J1 Group G1 Mark M1 has a quantity of -5, less than the database can hold (0)"},
         {-32769, "Job J1 Group G1 Mark M1 has a quantity of -32769, less than the database can "
-                 "hold (-32768)"},
+                 "hold (0)"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.quantity);

@@ -77,11 +77,11 @@ TEST_F(CADPart, SettersAppendEveryRecordAsPassed)
     part->SetWebHoleEx(3, 4, 0, 0, nullptr, -90, 2);
     part->SetWebHiddenMark(-5, 6);
     part->SetWebStencil(1, 1, euro); // an unpaired surrogate has no ANSI form
-    part->put_Quantity(-2);
+    part->put_Quantity(0);           // a negative one is refused by the save
     part->put_Length(-12.5);
     ASSERT_EQ(part->SaveToTarsis(), S_OK);
     EXPECT_EQ(calls(),
-              (Calls{"CreatePart(null, null, null, -2s, -12.5, \"PL\", null, \"\", \"\", 0L, "
+              (Calls{"CreatePart(null, null, null, 0s, -12.5, \"PL\", null, \"\", \"\", 0L, "
                      "\"\", \"\", 2s, 0s)",
                      "SetRefPlane(0, 0, 0, 0, \"+\", \"+\", \"A\")",
                      "AddWebHole(1, 2, 0, 0, 1s, 1s, -1, 0, \"sl\", 7s)",

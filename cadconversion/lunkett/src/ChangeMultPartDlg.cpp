@@ -18,7 +18,7 @@ void CChangeMultPartDlg::AddMissingPart(int, BSTR job, BSTR group, BSTR mark)
 LRESULT CChangeMultPartDlg::OnInitDialog(UINT msg, WPARAM wParam, LPARAM lParam, BOOL& bHandled)
 {
     CAxDialogImpl<CChangeMultPartDlg>::OnInitDialog(msg, wParam, lParam, bHandled);
-    multdialog::setItemText(*this, IDC_PARTS_FILE_NAME, m_bstrFileName);
+    multdialog::setFileNameText(*this, IDC_PARTS_FILE_NAME, m_bstrFileName);
 
     const HWND list = GetDlgItem(IDC_MISSING_PARTS);
     const char* const titles[] = {"JOB", "GROUP", "MARK"};
@@ -49,10 +49,18 @@ LRESULT CChangeMultPartDlg::OnInitDialog(UINT msg, WPARAM wParam, LPARAM lParam,
     return 1;
 }
 
+// Both texts are needed: the pieces are looked for under that job and
+// group, and a piece without a job cannot be stored. OK with either edit
+// empty keeps the dialog open, as the machine dialog does with an empty
+// name.
 LRESULT CChangeMultPartDlg::OnOK(WORD, WORD, HWND, BOOL&)
 {
-    m_bstrNewJob = multdialog::itemText(*this, IDC_NEW_JOB);
-    m_bstrNewGroup = multdialog::itemText(*this, IDC_NEW_GROUP);
+    const CComBSTR job = multdialog::itemText(*this, IDC_NEW_JOB);
+    const CComBSTR group = multdialog::itemText(*this, IDC_NEW_GROUP);
+    if (job.Length() == 0 || group.Length() == 0)
+        return 0;
+    m_bstrNewJob = job;
+    m_bstrNewGroup = group;
     EndDialog(IDOK);
     return 0;
 }

@@ -1,7 +1,7 @@
 // CChangeMultPartDlg: the modal dialog that lists the bar's pieces the
 // database does not know and asks for a job and a group under which every
-// piece of the bar is to be looked for. It checks nothing: OK hands the two
-// texts (empty ones too) to the reader.
+// piece of the bar is to be looked for. OK hands the two texts to the
+// reader once both are typed; it looks nothing up.
 //
 // The reader fills it with AddMissingPart on the conversion worker, then
 // DoModal shows it on the GUI thread while the worker waits.

@@ -3,8 +3,8 @@
 // is the converters' getConversionName, halcyra/ConverterServer.h, which
 // frees the incoming string).
 // The wrapper passes S_OK and S_FALSE unchanged (a text is dropped);
-// reports any other result with the reader's text ("Unknown Error" without
-// one) against IVLMRConvert; and reports an exception that leaves the
+// reports any other result with the reader's whole text ("Unknown Error"
+// without one) against IVLMRConvert; and reports an exception that leaves the
 // reader as "Unexpected Error" with E_UNEXPECTED.
 #pragma once
 
@@ -26,7 +26,7 @@ HRESULT wrapReaderCall(Call call)
             return hr;
         if (text.Length() == 0)
             return CoClass::Error("Unknown Error", IID_IVLMRConvert, hr);
-        return CoClass::Error(static_cast<LPCOLESTR>(text), IID_IVLMRConvert, hr);
+        return reportReaderFailure<CoClass>(text.m_str, hr);
     } catch (...) {
         return CoClass::Error("Unexpected Error", IID_IVLMRConvert, E_UNEXPECTED);
     }

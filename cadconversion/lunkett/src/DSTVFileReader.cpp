@@ -101,6 +101,13 @@ CString DSTVFileReader::fileAndLineText() const
                            loadLunkettString(IDS_LINE, "Line:"));
 }
 
+CString DSTVFileReader::fileAndLineText(int line) const
+{
+    return FileAndLineText(m_NCFile.GetFileName(), line,
+                           loadLunkettString(IDS_FILE_NAME, "File Name:"),
+                           loadLunkettString(IDS_LINE, "Line:"));
+}
+
 CString DSTVFileReader::withFileAndLine(const CString& text) const
 {
     return AppendFileAndLine(text, m_NCFile, loadLunkettString(IDS_FILE_NAME, "File Name:"),

@@ -40,8 +40,10 @@ protected:
     // Called inside a catch block: the report of the exception in flight
     // (the reading exceptions, a COM error or anything else).
     CString readFailureText(const ReadTexts& fallbacks) const;
-    // "File Name:<name>\r\nLine:<number>" of the line being read.
+    // "File Name:<name>\r\nLine:<number>" of the line being read, or of
+    // the line given.
     CString fileAndLineText() const;
+    CString fileAndLineText(int line) const;
     // A reading failure's whole report: its text, then "\r\n" and
     // fileAndLineText() (an end-of-file text names them already).
     CString withFileAndLine(const CString& text) const;

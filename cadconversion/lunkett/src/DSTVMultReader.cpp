@@ -9,6 +9,7 @@
 
 #include "com/ComBstr.h"
 #include "com/ComError.h"
+#include "vlmrlib/FileAndLine.h"
 
 #include <memory>
 #include <utility>
@@ -64,12 +65,19 @@ INT_PTR runDialog(Dialog& dialog, const ui::DialogTemplate& dialogTemplate)
 struct DSTVMultReader::Bar {
     CString strMultName;
     CString strRunNumber;
+    int nRunNumber = 0; // the run number's leading integer: the mult's quantity
     CString strMachine;
+    int nMachineLine = 0; // the machine's line in the file, for reports
     CString strGrade;
     double dKerf = 0; // inches
     CString strWayOfProcess;
     CString wayOfProcessRest; // what follows the word on its line
 };
+
+// The system's own fallbacks ("Reading Mult"): keep them so.
+const DSTVFileReader::ReadTexts DSTVMultReader::kReadTexts{
+    "Numeric Conversion Error while Reading Mult", "Unexpected EOF while reading mult",
+    "Com Error while reading mult", "Unexpected Error while reading mult"};
 
 DSTVMultReader::DSTVMultReader(MultCreator createMult) : m_createMult(std::move(createMult)) {}
 
@@ -157,23 +165,35 @@ HRESULT DSTVMultReader::ReadMult(IUnknown** ppIUnkCADMult, BSTR* pbstrErrorText)
         }
         readPieces(&pieces);
 
-        if (!settleMachine(bar.strMachine) || !settlePieces(&pieces)) {
-            m_NCFile.SeekToEnd();
-            return S_FALSE;
-        }
+        if (!settleMachine(bar.strMachine))
+            return cancelled(bar, multNameTemplate(), bar.nMachineLine, pbstrErrorText);
+        int firstMissingLine = 0;
+        if (!settlePieces(&pieces, &firstMissingLine))
+            return cancelled(bar, changeMultPartTemplate(), firstMissingLine, pbstrErrorText);
         fillMult(bar, &pieces);
         m_NCFile.SeekToEnd();
         return S_OK;
     } catch (const ReadFailure& failure) {
-        setText(pbstrErrorText, withFileAndLine(failure.text));
+        setText(pbstrErrorText, withFileAndLine(ShownText(failure.text)));
+    } catch (const _com_error& error) {
+        // A failed mult call keeps its own HRESULT: a database that fails
+        // under the machine or piece check is reported as the database's
+        // failure, as a failed save is.
+        setText(pbstrErrorText, withFileAndLine(readFailureText(kReadTexts)));
+        return error.Error();
     } catch (...) {
-        // The system's own fallbacks ("Reading Mult"): keep them so.
-        setText(
-            pbstrErrorText,
-            withFileAndLine(readFailureText(
-                {"Numeric Conversion Error while Reading Mult", "Unexpected EOF while reading mult",
-                 "Com Error while reading mult", "Unexpected Error while reading mult"})));
+        setText(pbstrErrorText, withFileAndLine(readFailureText(kReadTexts)));
     }
+    return E_CONVERT_READ;
+}
+
+HRESULT DSTVMultReader::cancelled(const Bar& bar, const ui::DialogTemplate& dialog, int line,
+                                  BSTR* pbstrErrorText)
+{
+    m_NCFile.SeekToEnd();
+    setText(pbstrErrorText, "Mult " + ShownText(bar.strMultName) +
+                                " was not stored because the dialog \"" + dialog.caption.c_str() +
+                                "\" was cancelled.\r\n" + fileAndLineText(line));
     return E_CONVERT_READ;
 }
 
@@ -202,10 +222,13 @@ void DSTVMultReader::readBar(Bar* bar)
 
     nextBarLine(&line); // 1
     line.BreakText(&bar->strMultName);
-    nextBarLine(&line); // 2
-    line.BreakText(&bar->strRunNumber);
+    nextBarLine(&line);                 // 2 run number; its leading integer is taken here, where a
+    line.BreakText(&bar->strRunNumber); // failure names this line
+    CBreakString runNumber = bar->strRunNumber;
+    runNumber.BreakInteger(&bar->nRunNumber);
     nextBarLine(&line); // 3
     line.BreakText(&bar->strMachine);
+    bar->nMachineLine = m_NCFile.GetLineNumber();
     nextBarLine(&line); // 4
     line.BreakText(&bar->strGrade);
     nextBarLine(&line); // 5 number of bars required
@@ -245,7 +268,7 @@ bool DSTVMultReader::checkWayOfProcess(const Bar& bar, CString* errorText)
     SplitByDelimiter(bar.strWayOfProcess, ';', &pieces);
     if (pieces.GetSize() != 4 || !isWayOfProcess(*pieces.GetAt(0))) {
         // The system's own text ("Formate"): keep it so.
-        *errorText = "Illegal File Formate. " + bar.wayOfProcessRest;
+        *errorText = "Illegal File Formate. " + ShownText(bar.wayOfProcessRest);
         return false;
     }
     // The minimum trim and drop lengths are read for their syntax only.
@@ -288,6 +311,7 @@ void DSTVMultReader::readPieces(CDynamicArray<CMultPartData*>* pieces)
         piece->strMark = *fields.GetAt(5);
         CBreakString quantity = *fields.GetAt(6);
         quantity.BreakInteger(&piece->nQuantity);
+        piece->nLine = m_NCFile.GetLineNumber();
         pieces->Add(piece.get());
         piece.release();
     }
@@ -308,10 +332,10 @@ bool DSTVMultReader::settleMachine(const CString& machine)
     return runDialog(dialog, multNameTemplate()) != IDCANCEL;
 }
 
-bool DSTVMultReader::settlePieces(CDynamicArray<CMultPartData*>* pieces)
+bool DSTVMultReader::settlePieces(CDynamicArray<CMultPartData*>* pieces, int* firstMissingLine)
 {
     CChangeMultPartDlg dialog(bstrOf(m_NCFile.GetFileName()));
-    bool missing = false;
+    *firstMissingLine = 0;
     for (int i = 0; i < pieces->GetSize(); ++i) {
         const CMultPartData* piece = pieces->GetAt(i);
         const CComBSTR job = bstrOf(piece->strJob);
@@ -321,10 +345,11 @@ bool DSTVMultReader::settlePieces(CDynamicArray<CMultPartData*>* pieces)
         checkMult(hr);
         if (hr != S_OK) {
             dialog.AddMissingPart(i, job, group, mark);
-            missing = true;
+            if (*firstMissingLine == 0)
+                *firstMissingLine = piece->nLine;
         }
     }
-    if (!missing)
+    if (*firstMissingLine == 0)
         return true;
     if (runDialog(dialog, changeMultPartTemplate()) != IDOK)
         return false;
@@ -344,10 +369,7 @@ bool DSTVMultReader::settlePieces(CDynamicArray<CMultPartData*>* pieces)
 void DSTVMultReader::fillMult(const Bar& bar, CDynamicArray<CMultPartData*>* pieces)
 {
     checkMult(m_pCADMult->put_Mark(bstrOf(bar.strMultName)));
-    CBreakString runNumber = bar.strRunNumber;
-    int quantity = 0;
-    runNumber.BreakInteger(&quantity);
-    checkMult(m_pCADMult->put_Quantity(quantity));
+    checkMult(m_pCADMult->put_Quantity(bar.nRunNumber));
     checkMult(m_pCADMult->put_Grade(bstrOf(bar.strGrade)));
     // The mult takes the section of its first piece.
     CComBSTR section;

@@ -13,8 +13,11 @@
 // its destruction.
 //
 // ReadMult's results: S_OK a mult was read; S_FALSE the file holds no
-// further mult, or the user cancelled a dialog; E_CONVERT_READ with a new
-// text for the caller on every reading failure.
+// further mult; E_CONVERT_READ with a new text for the caller on every
+// reading failure, and when the user cancels a dialog (the mult is then
+// not stored, and the text says so); a failed call on the mult (a database
+// that fails under its machine or piece check among them) answers that
+// call's own HRESULT, with its text.
 #pragma once
 
 #include "DSTVFileReader.h"
@@ -24,6 +27,7 @@
 #include "halcyra/HalcyraLib.h"
 
 #include "com/ComPtr.h"
+#include "ui/DialogTemplate.h"
 
 #include <functional>
 
@@ -53,6 +57,9 @@ public:
 private:
     struct Bar;
 
+    // The literals that stand in for the string table's texts of a read.
+    static const ReadTexts kReadTexts;
+
     HRESULT createMult(IUnknown** ppIUnkCADMult);
     // A failed mult call raises _com_error with the mult's error info.
     void checkMult(HRESULT hr);
@@ -62,9 +69,15 @@ private:
     // its four pieces.
     static bool checkWayOfProcess(const Bar& bar, CString* errorText);
     void readPieces(CDynamicArray<CMultPartData*>* pieces);
-    // Each false when the user cancels the dialog.
+    // Each false when the user cancels the dialog; settlePieces then gives
+    // the line of the first piece the database does not know.
     bool settleMachine(const CString& machine);
-    bool settlePieces(CDynamicArray<CMultPartData*>* pieces);
+    bool settlePieces(CDynamicArray<CMultPartData*>* pieces, int* firstMissingLine);
+    // The end of a file whose dialog was cancelled: E_CONVERT_READ, and a
+    // text that says the mult was not stored and why, naming the file and
+    // the line of what the dialog asked about.
+    HRESULT cancelled(const Bar& bar, const ui::DialogTemplate& dialog, int line,
+                      BSTR* pbstrErrorText);
     void fillMult(const Bar& bar, CDynamicArray<CMultPartData*>* pieces);
 
     MultCreator m_createMult;

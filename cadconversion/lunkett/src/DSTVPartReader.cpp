@@ -5,6 +5,7 @@
 #include "com/ComBstr.h"
 #include "com/ComError.h"
 #include "vlmrexcept/CvmException.h"
+#include "vlmrlib/FileAndLine.h"
 
 #include <utility>
 
@@ -129,7 +130,7 @@ HRESULT DSTVPartReader::readPart(Variant variant, IUnknown** ppIUnkCADPart, LONG
         completePart();
         return S_OK;
     } catch (const LineError& error) {
-        setText(pbstrErrorText, withFileAndLine(error.text));
+        setText(pbstrErrorText, withFileAndLine(ShownText(error.text)));
     } catch (...) {
         // The system's own fallbacks ("Reading Part"): keep them so.
         setText(
@@ -185,7 +186,7 @@ bool DSTVPartReader::readHeader(LONG bIsMetric, CString* errorText)
     line.TrimWhiteSpace();
     if (!isCodeProfile(line)) {
         // The system's own text ("covertable"): keep it so.
-        *errorText = CString("Code Profile ") + '"' + line + '"' + " is not covertable.";
+        *errorText = CString("Code Profile ") + '"' + ShownText(line) + '"' + " is not covertable.";
         return false;
     }
     m_codeProfile = line.GetAt(0);

@@ -70,7 +70,9 @@ public:
 private:
     enum class Variant { Standard, SDS6_336, SDSEarlyVersions };
 
-    // A line of a block that cannot be read; text is the whole report.
+    // A line of a block that cannot be read; text is the whole report, with
+    // the part of the line it quotes as read (its control characters are
+    // shown as '?' when it is reported).
     struct LineError {
         CString text;
     };

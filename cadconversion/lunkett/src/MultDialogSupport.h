@@ -1,6 +1,7 @@
 // What the bar converter's two dialogs share: texts between controls and
-// BSTRs, the topmost placement at 400, 300, and carrying a failure of a
-// handler (which runs on the GUI thread) back to the thread that called
+// BSTRs, the bar file's name shown whole (or cut in the middle where it
+// cannot be), the topmost placement at 400, 300, and carrying a failure of
+// a handler (which runs on the GUI thread) back to the thread that called
 // DoModal.
 #pragma once
 
@@ -10,6 +11,7 @@
 #include "vlmrlib/CString.h"
 
 #include <exception>
+#include <functional>
 #include <string>
 #include <utility>
 
@@ -27,6 +29,19 @@ inline void setItemText(CWindow& dialog, int id, BSTR text)
 {
     dialog.SetDlgItemText(id, CString(static_cast<const OLECHAR*>(text)));
 }
+
+// The bar file's name in static control id: whole when it fits the
+// control, else cut in the middle with "...", in its folders where that is
+// enough, so that the file's own name stays whole.
+void setFileNameText(CWindow& dialog, int id, BSTR fileName);
+
+// text cut in the middle to the longest form that fits (fits answers
+// whether a text does): the front of the folders, "...", and the last "/"
+// with the file's own name; when even the shortest such form does not fit,
+// as much of the front and of the end of text as does, around "...".
+// Never cuts inside a UTF-8 character.
+std::string elideMiddle(const std::string& text,
+                        const std::function<bool(const std::string&)>& fits);
 
 // Topmost at screen position 400, 300 with the dialog's own size, shown.
 inline void placeTopmost(CWindow& dialog)

@@ -13,18 +13,20 @@ ui::DialogTemplate makeMultNameTemplate()
     DialogTemplate t;
     t.id = IDD_MULT_NAME;
     t.caption = "Change Mult Machine Name";
-    t.cx = 222;
+    // As wide as the parts dialog, so that the bar file's name has the
+    // same room in both.
+    t.cx = 330;
     t.cy = 112;
     t.controls = {
         LTEXT("Mult File Name : ", IDC_STATIC, 12, 14, 54, 8),
-        LTEXT("File", IDC_MULT_FILE_NAME, 72, 14, 137, 8),
+        LTEXT("File", IDC_MULT_FILE_NAME, 72, 14, 246, 8),
         LTEXT("Machine", IDC_STATIC, 14, 32, 27, 8),
         EDITTEXT(IDC_MACHINE_NAME, 46, 29, 63, 14, ES_AUTOHSCROLL | WS_DISABLED),
         LTEXT("does not exist.", IDC_STATIC, 114, 32, 49, 8),
         LTEXT("New Machine Name :", IDC_STATIC, 15, 53, 68, 8),
         EDITTEXT(IDC_NEW_MACHINE_NAME, 89, 51, 84, 14, ES_AUTOHSCROLL),
-        DEFPUSHBUTTON("OK", IDOK, 52, 76, 50, 14),
-        PUSHBUTTON("Cancel", IDCANCEL, 141, 74, 50, 14),
+        DEFPUSHBUTTON("OK", IDOK, 106, 76, 50, 14),
+        PUSHBUTTON("Cancel", IDCANCEL, 195, 74, 50, 14),
     };
     return t;
 }
@@ -39,7 +41,7 @@ ui::DialogTemplate makeChangeMultPartTemplate()
     t.cy = 249;
     t.controls = {
         LTEXT("Mult File Name : ", IDC_STATIC, 12, 14, 54, 8),
-        LTEXT("File", IDC_PARTS_FILE_NAME, 72, 14, 233, 8),
+        LTEXT("File", IDC_PARTS_FILE_NAME, 72, 14, 246, 8),
         // The system's own texts ("does not exist", "than specify"): keep them so.
         LTEXT("Mult Part(s) does not exist ", IDC_STATIC, 7, 36, 88, 8),
         CONTROL("List1", IDC_MISSING_PARTS, WC_LISTVIEW,

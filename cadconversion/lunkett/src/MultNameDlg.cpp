@@ -20,7 +20,7 @@ LRESULT CCMultNameDlg::OnInitDialog(UINT msg, WPARAM wParam, LPARAM lParam, BOOL
 {
     CAxDialogImpl<CCMultNameDlg>::OnInitDialog(msg, wParam, lParam, bHandled);
     multdialog::setItemText(*this, IDC_MACHINE_NAME, m_bstrMachineName);
-    multdialog::setItemText(*this, IDC_MULT_FILE_NAME, m_bstrFileName);
+    multdialog::setFileNameText(*this, IDC_MULT_FILE_NAME, m_bstrFileName);
     multdialog::placeTopmost(*this);
     return 1;
 }

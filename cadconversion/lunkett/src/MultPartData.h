@@ -12,4 +12,5 @@ struct CMultPartData {
     CString strPieceField0; // kept, never passed on
     CString strPieceField1; // kept, never passed on
     int nQuantity = 0;      // field 6
+    int nLine = 0;          // the piece line's number in the file, for reports
 };

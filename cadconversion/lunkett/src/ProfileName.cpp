@@ -1,5 +1,7 @@
 // DSTVPartReader: the section name and size text of a profile text
-// ("HEB400" gives "HEB" and "400", "W12X26" gives "W" and "1226").
+// ("HEB400" gives "HEB" and "400", "W12X26" gives "W" and "1226"; a profile
+// that does not begin with a letter gives no section and itself as the
+// size text).
 #include "DSTVPartReader.h"
 
 #include "vlmrtsconvert/CConvert.h"
@@ -44,6 +46,14 @@ void DSTVPartReader::ParseProfileName(const CString& profile, CString* section,
     int at = 0;
     while (at < length && isLetter(profile.GetAt(at)))
         *section += profile.GetAt(at++);
+    // A profile that does not begin with a letter (one named in another
+    // script, say) gives no section: the size text is then the profile as
+    // the file gives it, so that the refusal of the undefined shape names
+    // it and the user knows what to add or correct.
+    if (section->IsEmpty()) {
+        *description = profile;
+        return;
+    }
     if (at < length && profile.GetAt(at) == ' ')
         ++at;
 

@@ -3,6 +3,7 @@
 // the test hook, and the text of every failure. Reads run on a worker
 // thread while this (GUI) thread pumps, as in the wizard.
 #include "DSTVMultReader.h"
+#include "MultDialogSupport.h"
 #include "RecordingMult.h"
 
 #include "testing/GuiTest.h"
@@ -16,6 +17,8 @@
 #include "ui/Process.h"
 #include "ui/Window.h"
 
+#include <QApplication>
+#include <QKeyEvent>
 #include <QWidget>
 
 #include <cstdlib>
@@ -23,6 +26,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -59,7 +63,7 @@ struct MultRead {
 
 std::string itemText(HWND dialog, int id)
 {
-    char buffer[256] = {};
+    char buffer[1024] = {};
     GetDlgItemText(dialog, id, buffer, sizeof buffer);
     return buffer;
 }
@@ -69,9 +73,39 @@ void click(HWND dialog, int id)
     SendMessage(GetDlgItem(dialog, id), BM_CLICK, 0, 0);
 }
 
+// Escape where the dialog's focus is, as the user presses it.
+void pressEscape(HWND dialog)
+{
+    QWidget* frame = ui::windowWidget(dialog);
+    QWidget* target = frame->focusWidget() ? frame->focusWidget() : frame;
+    QKeyEvent key(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QApplication::sendEvent(target, &key);
+}
+
+// How the user leaves a dialog without an answer.
+const std::pair<const char*, void (*)(HWND)> kCancels[] = {
+    {"Cancel", [](HWND dialog) { click(dialog, IDCANCEL); }},
+    {"Escape", pressEscape},
+};
+
 std::string comErrorText(HRESULT hr)
 {
     return std::string(_com_error(hr).ErrorMessage()) + "\r\nCom Error while reading part";
+}
+
+// Whether the static control's text fits its width in the control's font.
+bool textFits(HWND dialog, int id)
+{
+    const HWND control = GetDlgItem(dialog, id);
+    RECT client{};
+    GetClientRect(control, &client);
+    const std::string text = itemText(dialog, id);
+    const HDC dc = GetDC(control);
+    SelectObject(dc, reinterpret_cast<HGDIOBJ>(SendMessage(control, WM_GETFONT, 0, 0)));
+    SIZE size{};
+    GetTextExtentPoint32(dc, text.c_str(), static_cast<int>(text.size()), &size);
+    ReleaseDC(control, dc);
+    return size.cx <= client.right - client.left;
 }
 
 class MultReaderTest : public GuiTest {
@@ -94,9 +128,9 @@ protected:
         GuiTest::TearDown();
     }
 
-    std::string writeFile(const std::string& content)
+    std::string writeFile(const std::string& content, const std::string& name = "bar.nc")
     {
-        m_path = m_folder.write("bar.nc", content);
+        m_path = m_folder.write(name, content);
         return m_path;
     }
 
@@ -138,9 +172,9 @@ protected:
         return result;
     }
 
-    MultRead convert(const BarFile& bar)
+    MultRead convert(const BarFile& bar, const std::string& fileName = "bar.nc")
     {
-        BSTR name = SysAllocString(wideFromNarrow(writeFile(bar.text())).c_str());
+        BSTR name = SysAllocString(wideFromNarrow(writeFile(bar.text(), fileName)).c_str());
         BSTR error = nullptr;
         EXPECT_EQ(m_reader->SetFile(name, &error), S_OK);
         SysFreeString(name);
@@ -284,6 +318,9 @@ TEST_F(MultReaderTest, AByteOrderMarkBeforeBAIsSkipped)
     EXPECT_EQ(m_mult.argumentsOf("AddPart").size(), 2u);
 }
 
+// The line named is the one that holds what is wrong; a failed call on
+// the mult keeps its own HRESULT (a database failure under the checks is
+// the database's, not a reading error).
 TEST_F(MultReaderTest, EveryFailureHasItsTextAndNamesTheFileAndLine)
 {
     const std::string numeric = "Numeric Conversion Error while reading part";
@@ -296,6 +333,7 @@ TEST_F(MultReaderTest, EveryFailureHasItsTextAndNamesTheFileAndLine)
         std::function<std::string()> text;
         int line = kAnyLine; // of the file-and-line end
         bool multHandedOut = true;
+        HRESULT hr = E_CONVERT_READ;
     };
     const Case cases[] = {
         {"first word not BA", [](BarFile& b, RecordingMult&, bool&) { b.first = "ST"; },
@@ -310,14 +348,31 @@ TEST_F(MultReaderTest, EveryFailureHasItsTextAndNamesTheFileAndLine)
          },
          [] { return "Piece line \"1;A;J1;x;G1;M1\" has 6 of the 7 fields separated by ';'."; },
          25},
+        {"control characters of a quoted line",
+         [](BarFile& b, RecordingMult&, bool&) {
+             b.pieces = {std::string("1;A;J1;x;G1\0\x01;M1", 16)};
+         },
+         [] { return "Piece line \"1;A;J1;x;G1??;M1\" has 6 of the 7 fields separated by ';'."; },
+         24},
+        {"a NUL in the way of process's line",
+         [](BarFile& b, RecordingMult&, bool&) { b.field(21) = std::string("x;1;2;3 a\0b", 11); },
+         [] { return "Illegal File Formate. a?b"; }, 22},
         {"piece quantity not a number",
          [](BarFile& b, RecordingMult&, bool&) { b.pieces = {"1;A;J1;x;G1;M1;four"}; },
          [&] { return "..." + numeric; }, 24},
+        {"piece quantity out of range",
+         [](BarFile& b, RecordingMult&, bool&) {
+             b.pieces = {"1;A;J1;x;G1;M1;4", "1;A;J1;x;G1;M2;99999999999", "1;A;J1;x;G1;M3;1"};
+         },
+         [&] { return "Number out of range: \"99999999999\". " + numeric; }, 25},
         {"empty bar length", [](BarFile& b, RecordingMult&, bool&) { b.field(8) = ""; },
          [&] { return "..." + numeric; }, 9},
         {"run number without a number",
          [](BarFile& b, RecordingMult&, bool&) { b.field(2) = "R2"; },
-         [&] { return "..." + numeric; }},
+         [&] { return "Not an integer: \"R2\". " + numeric; }, 3},
+        {"run number out of range",
+         [](BarFile& b, RecordingMult&, bool&) { b.field(2) = "40000000000"; },
+         [&] { return "Number out of range: \"40000000000\". " + numeric; }, 3},
         {"file cut inside BA",
          [](BarFile& b, RecordingMult&, bool&) {
              b.ba.resize(4);
@@ -331,10 +386,16 @@ TEST_F(MultReaderTest, EveryFailureHasItsTextAndNamesTheFileAndLine)
          false},
         {"a mult call fails",
          [](BarFile&, RecordingMult& m, bool&) { m.failures["put_Mark"] = E_FAIL; },
-         [] { return comErrorText(E_FAIL); }},
+         [] { return comErrorText(E_FAIL); }, kAnyLine, true, E_FAIL},
+        {"the machine check fails",
+         [](BarFile&, RecordingMult& m, bool&) {
+             m.failures["CheckMachine"] = HRESULT_FROM_WIN32(1392);
+         },
+         [] { return comErrorText(HRESULT_FROM_WIN32(1392)); }, kAnyLine, true,
+         HRESULT_FROM_WIN32(1392)},
         {"a piece check fails",
          [](BarFile&, RecordingMult& m, bool&) { m.failures["CheckPart"] = E_OUTOFMEMORY; },
-         [] { return comErrorText(E_OUTOFMEMORY); }},
+         [] { return comErrorText(E_OUTOFMEMORY); }, kAnyLine, true, E_OUTOFMEMORY},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -343,7 +404,7 @@ TEST_F(MultReaderTest, EveryFailureHasItsTextAndNamesTheFileAndLine)
         m_failCreation = false;
         c.change(bar, m_mult, m_failCreation);
         const MultRead result = convert(bar);
-        EXPECT_EQ(result.hr, E_CONVERT_READ);
+        EXPECT_EQ(result.hr, c.hr);
         std::string text = result.text;
         if (c.line != kNoPlace) {
             const std::string place = "\r\nFile Name:" + m_path + "\r\nLine:";
@@ -403,21 +464,30 @@ TEST_F(MultReaderTest, UnknownMachineDialogAsksUntilTheMachineIsKnown)
     EXPECT_EQ(m_mult.argumentsOf("AddPart").size(), 2u);
 }
 
-TEST_F(MultReaderTest, CancelledMachineDialogAddsNothingAndEndsTheFile)
+// Cancel or Escape: the mult is not stored, and the file ends as not
+// converted with a text that says so, naming the machine's line.
+TEST_F(MultReaderTest, CancelledMachineDialogEndsTheFileUnconverted)
 {
-    BarFile bar;
-    bar.field(3) = "BANDSAW";
-    m_onDialog = [](HWND dialog) { click(dialog, IDCANCEL); };
-    const MultRead result = convert(bar);
-    EXPECT_EQ(result.hr, S_FALSE);
-    EXPECT_EQ(result.text, "");
-    EXPECT_TRUE(result.multHandedOut);
-    EXPECT_TRUE(m_mult.argumentsOf("CheckPart").empty());
-    EXPECT_TRUE(m_mult.argumentsOf("AddPart").empty());
-    EXPECT_TRUE(m_mult.argumentsOf("put_Mark").empty());
+    for (const auto& [how, cancel] : kCancels) {
+        SCOPED_TRACE(how);
+        m_mult.calls.clear();
+        m_multsCreated = 0;
+        BarFile bar;
+        bar.field(3) = "BANDSAW";
+        m_onDialog = cancel;
+        const MultRead result = convert(bar);
+        EXPECT_EQ(result.hr, E_CONVERT_READ);
+        EXPECT_EQ(result.text, "Mult BAR-1 was not stored because the dialog \"Change Mult Machine "
+                               "Name\" was cancelled.\r\nFile Name:" +
+                                   m_path + "\r\nLine:4");
+        EXPECT_TRUE(result.multHandedOut);
+        EXPECT_TRUE(m_mult.argumentsOf("CheckPart").empty());
+        EXPECT_TRUE(m_mult.argumentsOf("AddPart").empty());
+        EXPECT_TRUE(m_mult.argumentsOf("put_Mark").empty());
 
-    EXPECT_EQ(read().hr, S_FALSE);
-    EXPECT_EQ(m_multsCreated, 1) << "the file is at its end";
+        EXPECT_EQ(read().hr, S_FALSE);
+        EXPECT_EQ(m_multsCreated, 1) << "the file is at its end";
+    }
 }
 
 TEST_F(MultReaderTest, FailingMultCallInTheMachineDialogEndsTheRead)
@@ -430,7 +500,7 @@ TEST_F(MultReaderTest, FailingMultCallInTheMachineDialogEndsTheRead)
         click(dialog, IDOK);
     };
     const MultRead result = convert(bar);
-    EXPECT_EQ(result.hr, E_CONVERT_READ);
+    EXPECT_EQ(result.hr, E_ACCESSDENIED);
     EXPECT_EQ(result.text,
               comErrorText(E_ACCESSDENIED) + "\r\nFile Name:" + m_path + "\r\nLine:25");
     EXPECT_TRUE(m_mult.argumentsOf("AddPart").empty());
@@ -453,6 +523,7 @@ TEST_F(MultReaderTest, MissingPiecesAreListedAndEveryPieceTakesTheNewJobAndGroup
             }
         EXPECT_EQ(ListView_GetColumnWidth(list, 2), 150);
         SetDlgItemText(dialog, 201, "J7");
+        SetDlgItemText(dialog, 204, "G7");
         click(dialog, IDOK);
     };
     const MultRead result = convert(bar);
@@ -460,21 +531,113 @@ TEST_F(MultReaderTest, MissingPiecesAreListedAndEveryPieceTakesTheNewJobAndGroup
     EXPECT_EQ(m_dialogs, std::vector<std::string>{"Mult Parts"});
     EXPECT_EQ(m_mult.argumentsOf("CheckPart").size(), 3u) << "no piece is looked up again";
     EXPECT_EQ(m_mult.argumentsOf("GetMultSectionAndDescription"),
-              std::vector<std::string>{"J7//M1"});
+              std::vector<std::string>{"J7/G7/M1"});
     EXPECT_EQ(m_mult.argumentsOf("AddPart"),
-              (std::vector<std::string>{"J7//M1 4", "J7//M9 1", "J7//M3 2"}));
+              (std::vector<std::string>{"J7/G7/M1 4", "J7/G7/M9 1", "J7/G7/M3 2"}));
 }
 
-TEST_F(MultReaderTest, CancelledPartsDialogAddsNothing)
+// The typed job and group go to every piece: OK with either left empty is
+// refused (the dialog stays open), as the machine dialog refuses an empty
+// name.
+TEST_F(MultReaderTest, PartsDialogWantsBothAJobAndAGroup)
 {
     BarFile bar;
     bar.pieces = {"2;A;J1;x;G1;M9;1"};
-    m_onDialog = [](HWND dialog) { click(dialog, IDCANCEL); };
+    m_onDialog = [](HWND dialog) {
+        const std::pair<const char*, const char*> refused[] = {{"", ""}, {"J7", ""}, {"", "G7"}};
+        for (const auto& [job, group] : refused) {
+            SCOPED_TRACE(std::string(job) + "/" + group);
+            SetDlgItemText(dialog, 201, job);
+            SetDlgItemText(dialog, 204, group);
+            click(dialog, IDOK);
+            EXPECT_TRUE(IsWindowVisible(dialog));
+        }
+        SetDlgItemText(dialog, 201, "J7");
+        SetDlgItemText(dialog, 204, "G7");
+        click(dialog, IDOK);
+    };
     const MultRead result = convert(bar);
-    EXPECT_EQ(result.hr, S_FALSE);
-    EXPECT_TRUE(m_mult.argumentsOf("AddPart").empty());
-    EXPECT_EQ(read().hr, S_FALSE);
-    EXPECT_EQ(m_multsCreated, 1);
+    ASSERT_EQ(result.hr, S_OK) << result.text;
+    EXPECT_EQ(m_mult.argumentsOf("AddPart"), std::vector<std::string>{"J7/G7/M9 1"});
+}
+
+// As the machine dialog: the text names the first piece the database does
+// not know.
+TEST_F(MultReaderTest, CancelledPartsDialogEndsTheFileUnconverted)
+{
+    for (const auto& [how, cancel] : kCancels) {
+        SCOPED_TRACE(how);
+        m_mult.calls.clear();
+        m_multsCreated = 0;
+        BarFile bar;
+        bar.pieces = {"1;A;J1;x;G1;M1;4", "2;A;J1;x;G1;M9;1", "3;A;J1;x;G1;M8;1"};
+        m_onDialog = cancel;
+        const MultRead result = convert(bar);
+        EXPECT_EQ(result.hr, E_CONVERT_READ);
+        EXPECT_EQ(result.text, "Mult BAR-1 was not stored because the dialog \"Mult Parts\" was "
+                               "cancelled.\r\nFile Name:" +
+                                   m_path + "\r\nLine:25");
+        EXPECT_TRUE(m_mult.argumentsOf("AddPart").empty());
+        EXPECT_EQ(read().hr, S_FALSE);
+        EXPECT_EQ(m_multsCreated, 1);
+    }
+}
+
+// The bar file's name shows whole where it fits; else it is cut in its
+// folders, and only then in its own name, and never runs past the control.
+TEST_F(MultReaderTest, DialogsShowTheFileNameWholeOrCutInTheMiddle)
+{
+    const std::string name = "BAR-W12X26-FOR-THE-BEAM-LINE-OF-HALL-TWO.nc"; // 43 characters
+    const std::string deep = std::string(60, 'f') + "/" + std::string(60, 'g') + "/" + name;
+    for (const std::string& fileName : {name, deep}) {
+        SCOPED_TRACE(fileName);
+        m_onDialog = [&](HWND dialog) {
+            const int id = m_dialogs.back() == "Mult Parts" ? 205 : 204;
+            const std::string shown = itemText(dialog, id);
+            EXPECT_TRUE(textFits(dialog, id)) << shown;
+            if (fileName == deep) {
+                EXPECT_NE(shown, m_path) << "too long to show whole";
+            }
+            if (shown != m_path) { // the folders give way, the file's own name stays
+                ASSERT_GT(shown.size(), name.size() + 4);
+                EXPECT_EQ(shown.substr(shown.size() - name.size() - 4), ".../" + name);
+                EXPECT_EQ(m_path.rfind(shown.substr(0, shown.size() - name.size() - 4), 0), 0u);
+            }
+            click(dialog, IDCANCEL);
+        };
+        BarFile bar;
+        bar.field(3) = "BANDSAW";
+        EXPECT_EQ(convert(bar, fileName).hr, E_CONVERT_READ);
+        bar.field(3) = "SAW1";
+        bar.pieces = {"2;A;J1;x;G1;M9;1"};
+        EXPECT_EQ(convert(bar, fileName).hr, E_CONVERT_READ);
+    }
+    EXPECT_EQ(m_dialogs, (std::vector<std::string>{"Change Mult Machine Name", "Mult Parts",
+                                                   "Change Mult Machine Name", "Mult Parts"}));
+}
+
+TEST(ElideMiddle, CutsTheFoldersFirstThenTheNameNeverInsideACharacter)
+{
+    struct Case {
+        const char* text;
+        std::size_t room; // bytes that fit
+        const char* shown;
+    };
+    const Case cases[] = {
+        {"/jobs/bars/BAR-1.nc", 40, "/jobs/bars/BAR-1.nc"},
+        {"/jobs/bars/BAR-1.nc", 18, "/jobs/.../BAR-1.nc"},
+        {"/jobs/bars/BAR-1.nc", 12, "/job...-1.nc"},
+        {"BAR-WITHOUT-A-FOLDER.nc", 12, "BAR-...ER.nc"},
+        {"/j/\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9.nc", 12, "/j/...\xc3\xa9.nc"},
+        {"/x", 2, "/x"},
+        {"/jobs/x", 2, "..."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(multdialog::elideMiddle(c.text,
+                                          [&](const std::string& t) { return t.size() <= c.room; }),
+                  c.shown);
+    }
 }
 
 } // namespace

@@ -1,8 +1,11 @@
 // The reader's frame: the file, part creation, the ST header, the block
-// loop, the completion at "EN" and the error reports.
+// loop, the completion at "EN" and the error reports; the converter's edge
+// that hands a report on.
+#include "ConverterMethods.h"
 #include "ReaderFixture.h"
 
 #include "com/Runtime.h"
+#include "testing/ErrorInfo.h"
 #include "testing/TemporaryRegistry.h"
 
 namespace {
@@ -320,6 +323,36 @@ TEST_F(ReaderTest, EachReadCreatesANewPartAndReleasesTheLast)
     EXPECT_EQ(m_partsCreated, 3);
     // Each new part is made while the reader still holds the last one.
     EXPECT_EQ(m_referencesAtCreation, (std::vector<ULONG>{1, 2, 2}));
+}
+
+} // namespace
+
+namespace {
+
+// A class of its own, as a converter class reports through the edge.
+const CLSID kEdgeClass = {
+    0x5d1c7e10, 0x2b4a, 0x4f0e, {0x9a, 0x11, 0x3c, 0x5e, 0x70, 0x21, 0x44, 0x0b}};
+struct EdgeClass : CComCoClass<EdgeClass, &kEdgeClass> {};
+
+// The edge hands a reader's text on with its length: a NUL in it (quoted
+// from a file) must not cut off what follows, the file and line among it.
+TEST(ConverterEdge, HandsTheReadersTextOnWhole)
+{
+    const std::string text("Illegal Surface. q\0x\r\nFile Name:b.nc1\r\nLine:28", 46);
+    const std::string shown = "Illegal Surface. q?x\r\nFile Name:b.nc1\r\nLine:28";
+    EXPECT_EQ(reportReaderFailure<EdgeClass>(CString(text.data(), static_cast<int>(text.size())),
+                                             E_CONVERT_READ),
+              E_CONVERT_READ);
+    EXPECT_EQ(testsupport::takeErrorReport().description, shown);
+
+    EXPECT_EQ(wrapReaderCall<EdgeClass>([&](BSTR* out) {
+                  *out = bstrFromNarrow(text);
+                  return E_CONVERT_READ;
+              }),
+              E_CONVERT_READ);
+    const testsupport::ErrorReport report = testsupport::takeErrorReport();
+    EXPECT_EQ(report.description, shown);
+    EXPECT_EQ(report.guid, IID_IVLMRConvert);
 }
 
 } // namespace

@@ -34,6 +34,16 @@ TEST_F(ReaderTest, ProfileNames)
         {"Flat 10X100", 0, "100", "0", "10", "FB", "10100"},
         {"TUBE-C-90*90*3", 1, "90", "90", "3", "TUBE", ""},
         {"Tube rect. 100x50x5", 1, "100", "50", "5", "Tube", "."},
+        // No section to be had: the profile as the file gives it, so that
+        // an undefined shape names it.
+        {"\xd0\xa8\xd0\xb2\xd0\xb5\xd0\xbb\xd0\xbb\xd0\xb5\xd1\x80 10", 1, "100", "46", "4.5", "",
+         "\xd0\xa8\xd0\xb2\xd0\xb5\xd0\xbb\xd0\xbb\xd0\xb5\xd1\x80 10"},
+        {"20\xd0\x91"
+         "1",
+         1, "200", "100", "5.6", "",
+         "20\xd0\x91"
+         "1"},
+        {"200x10", 0, "200", "0", "10", "", "200x10"},
     };
     for (const ProfileCase& c : cases) {
         SCOPED_TRACE(std::string(c.profile) + " metric " + std::to_string(c.bIsMetric));

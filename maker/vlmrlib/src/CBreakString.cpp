@@ -19,8 +19,11 @@ void breakNumber(std::string& text, T* value, Scan scan, Parse parse, const char
     std::size_t length = scan(rest);
     T parsed{};
     if (length == 0 || !parse(rest.substr(0, length), &parsed)) {
+        // A number the type cannot hold says so, as no number does.
         CNumericConversionException error;
-        error.SetMessage((std::string(kind) + vlmr_detail::quotedWord(rest) + ". ").c_str());
+        error.SetMessage((std::string(length == 0 ? kind : "Number out of range: ") +
+                          vlmr_detail::quotedWord(rest) + ". ")
+                             .c_str());
         throw error;
     }
     if (value)

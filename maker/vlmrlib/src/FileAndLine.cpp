@@ -1,6 +1,9 @@
 // The file-and-line end of reader failure texts.
 #include "vlmrlib/FileAndLine.h"
 
+#include "TextRules.h"
+
+#include <string>
 #include <string_view>
 
 CString FileAndLineText(const CTextFile& file, const char* fileNameLabel, const char* lineLabel)
@@ -25,4 +28,12 @@ CString AppendFileAndLine(const CString& text, const CTextFile& file, const char
     if (whole.size() >= end.size() && whole.substr(whole.size() - end.size()) == end)
         return text;
     return text + suffix;
+}
+
+CString ShownText(const CString& text)
+{
+    std::string shown(text, static_cast<std::size_t>(text.GetLength()));
+    for (char& c : shown)
+        c = vlmr_detail::shownChar(c);
+    return CString(shown.data(), static_cast<int>(shown.size()));
 }

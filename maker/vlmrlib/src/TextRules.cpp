@@ -98,7 +98,7 @@ std::string quotedWord(std::string_view text)
         ++end;
     std::string quoted = "\"";
     for (std::size_t i = start; i < end && i - start < limit; ++i)
-        quoted += static_cast<unsigned char>(text[i]) < 0x20 ? '?' : text[i];
+        quoted += shownChar(text[i]);
     if (end - start > limit)
         quoted += "...";
     return quoted + "\"";

@@ -28,6 +28,14 @@ std::size_t scanInteger(std::string_view text);
 bool parseDouble(std::string_view number, double* value);
 bool parseInteger(std::string_view number, int* value);
 
+// A byte of a file's text as an error message shows it: a control
+// character (a NUL among them, which would end the message where it is
+// taken as a C string) as '?', every other byte as it is.
+constexpr char shownChar(char c)
+{
+    return static_cast<unsigned char>(c) < 0x20 || c == 0x7f ? '?' : c;
+}
+
 // The first word of text in double quotes for an error message: at most
 // 40 bytes (then "..."), control characters shown as '?'.
 std::string quotedWord(std::string_view text);

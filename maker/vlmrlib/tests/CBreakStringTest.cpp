@@ -1,5 +1,7 @@
-// CBreakString: words, numbers, fixed breaks, delimiters and the path rule.
+// CBreakString: words, numbers, fixed breaks, delimiters and the path rule;
+// the file's text as a failure text shows it.
 #include "vlmrlib/CBreakString.h"
+#include "vlmrlib/FileAndLine.h"
 
 #include "vlmrexcept/CvmException.h"
 
@@ -69,7 +71,7 @@ TEST(CBreakString, BreakIntegerStopsAtThePoint)
     }
 }
 
-TEST(CBreakString, NoNumberAtTheFrontThrowsNamingTheWordAndKeepsTheText)
+TEST(CBreakString, NoNumberOrOneOutOfRangeThrowsNamingTheWordAndKeepsTheText)
 {
     struct Case {
         const char* text;
@@ -82,13 +84,14 @@ TEST(CBreakString, NoNumberAtTheFrontThrowsNamingTheWordAndKeepsTheText)
         {"-", false, "Not a number: \"-\". "},
         {".e5", false, "Not a number: \".e5\". "},
         {"+.", false, "Not a number: \"+.\". "},
-        {"1e999", false, "Not a number: \"1e999\". "}, // out of range
+        {"1e999", false, "Number out of range: \"1e999\". "},
         {"x1", true, "Not an integer: \"x1\". "},
         {".5", true, "Not an integer: \".5\". "},
-        {"2147483648", true, "Not an integer: \"2147483648\". "},
+        {"2147483648", true, "Number out of range: \"2147483648\". "},
+        {"-2147483649 x", true, "Number out of range: \"-2147483649\". "},
         {"\x01\x02 z", true, "Not an integer: \"??\". "},
         {"12345678901234567890123456789012345678901234567890", true,
-         "Not an integer: \"1234567890123456789012345678901234567890...\". "},
+         "Number out of range: \"1234567890123456789012345678901234567890...\". "},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
@@ -175,4 +178,13 @@ TEST(CBreakString, ConvertPathKeepsTheLastComponent)
         EXPECT_EQ(bytes(piece), c.result);
     }
     EXPECT_TRUE(CBreakString::ConvertPath(nullptr).IsEmpty());
+}
+
+// A file's text in a failure text: no byte of it may end the text early.
+TEST(FileAndLine, ShownTextShowsControlCharactersAsQuestionMarks)
+{
+    const std::string line("q\0x\ty\x7f\xc3\xa9 z\r", 11);
+    EXPECT_EQ(bytes(ShownText(CString(line.data(), static_cast<int>(line.size())))),
+              "q?x?y?\xc3\xa9 z?");
+    EXPECT_EQ(bytes(ShownText("")), "");
 }

@@ -1,10 +1,10 @@
 // What the converter servers' own code shares beside the converter contract
 // (ConverterContract.h): the load of a server's string with its stand-in
 // literal, the text of a COM error in a reader's report, the file-name
-// check of SetFile, the creation of the part model's objects (and the
-// reader's next one), the
-// ConversionName getter, and CReaderConvert, the converter class over a
-// reader whose SetFile and ReadPart answer an HRESULT and a text.
+// check of SetFile, the report of a reader's failure at the converter's
+// edge, the creation of the part model's objects (and the reader's next
+// one), the ConversionName getter, and CReaderConvert, the converter class
+// over a reader whose SetFile and ReadPart answer an HRESULT and a text.
 //
 // Header-only; the module links `comserver` and `vlmrlib` (and
 // `halcyra_interfaces`).
@@ -14,6 +14,7 @@
 #include "halcyra/HalcyraLib.h"
 
 #include "com/Bstr.h"
+#include "com/CodePage.h"
 #include "com/ComError.h"
 #include "com/ComPtr.h"
 #include "com/Runtime.h"
@@ -22,7 +23,9 @@
 #include "vlmrlib/CString.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <functional>
+#include <string>
 #include <string_view>
 #include <utility>
 
@@ -40,11 +43,16 @@ inline CString loadServerString(UINT id, const char* fallback, int bufferSize = 
     return CString(fallback);
 }
 
-// "<platform message>\r\n<context>": the COM error's message text for its
-// HRESULT, the line break only after a message, then the reader's context.
+// "<message>\r\n<context>": the failing object's own report when the COM
+// error carries one (the part model's reports begin with the platform's
+// message for the HRESULT and go on with what failed, a database's text
+// among them), else the platform's message text for the HRESULT; the line
+// break only after a message, then the reader's context.
 inline CString comErrorText(const _com_error& error, const CString& context)
 {
-    CString text = error.ErrorMessage();
+    const _bstr_t description = error.Description();
+    CString text = description.length() > 0 ? CString(static_cast<const OLECHAR*>(description))
+                                            : CString(error.ErrorMessage());
     if (!text.IsEmpty())
         text += "\r\n";
     return text + context;
@@ -56,6 +64,31 @@ inline bool holdsNul(BSTR name)
 {
     const std::u16string_view wide(name ? name : u"", SysStringLen(name));
     return wide.find(u'\0') != std::u16string_view::npos;
+}
+
+// ---- failures at the converter's edge ---------------------------------------------
+
+// Sets a reader's failure as the converter class's COM error info against
+// IVLMRConvert and answers hr. The text goes on whole, taken with its
+// length: the error info's description ends at a NUL, so a NUL in the text
+// (quoted from a file) is shown as '?' instead of cutting off what follows
+// it, the file's name and line among it.
+template <class CoClass>
+HRESULT reportReaderFailure(std::u16string text, HRESULT hr)
+{
+    std::replace(text.begin(), text.end(), u'\0', u'?');
+    return comserver::reportError(CoClass::GetObjectCLSID(), text, IID_IVLMRConvert, hr);
+}
+template <class CoClass>
+HRESULT reportReaderFailure(const CString& text, HRESULT hr)
+{
+    return reportReaderFailure<CoClass>(
+        wideFromNarrow(std::string_view(text, static_cast<std::size_t>(text.GetLength()))), hr);
+}
+template <class CoClass>
+HRESULT reportReaderFailure(BSTR text, HRESULT hr)
+{
+    return reportReaderFailure<CoClass>(std::u16string(text ? text : u"", SysStringLen(text)), hr);
 }
 
 // ---- the part model's objects -------------------------------------------------------
@@ -178,7 +211,7 @@ private:
     {
         if (SUCCEEDED(hr))
             return hr;
-        return CComCoClass<T, pclsid>::Error(static_cast<const char*>(text), IID_IVLMRConvert, hr);
+        return reportReaderFailure<T>(text, hr);
     }
 
     Reader m_reader;

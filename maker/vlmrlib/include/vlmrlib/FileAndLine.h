@@ -24,3 +24,8 @@ CString FileAndLineText(const CString& fileName, int line,
 CString AppendFileAndLine(const CString& text, const CTextFile& file,
                           const char* fileNameLabel = "File Name:",
                           const char* lineLabel = "Line:");
+
+// A piece of the file's text as a failure text quotes it: control
+// characters (a NUL among them, which would cut the text short wherever it
+// is taken as a C string) shown as '?', every other byte as it stands.
+CString ShownText(const CString& text);
