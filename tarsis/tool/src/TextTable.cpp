@@ -2,21 +2,11 @@
 #include "TextTable.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <ostream>
 
 namespace tarsis {
-
-TextTable::TextTable(std::vector<std::string> header)
-{
-    m_rows.push_back(std::move(header));
-}
-
-void TextTable::addRow(std::vector<std::string> row)
-{
-    m_rows.push_back(std::move(row));
-}
-
 namespace {
 
 bool continuationByte(char c)
@@ -47,30 +37,56 @@ std::string cut(const std::string& text, std::size_t width)
     return text.substr(0, end) + "\u2026";
 }
 
+constexpr int kInch = 0;
+constexpr int kMetric = 2;
+
 } // namespace
 
-void TextTable::print(std::ostream& out, const std::string& indent, std::size_t cellWidth) const
+TextTable::TextTable(std::vector<std::string> header, std::size_t cellWidth, std::string indent)
+    : m_header(std::move(header)), m_cellWidth(cellWidth), m_indent(std::move(indent))
 {
-    std::vector<std::vector<std::string>> rows;
-    std::vector<std::size_t> widths;
-    for (const auto& row : m_rows) {
-        std::vector<std::string>& cells = rows.emplace_back();
-        if (widths.size() < row.size())
-            widths.resize(row.size());
-        for (std::size_t i = 0; i < row.size(); ++i) {
-            cells.push_back(cut(row[i], cellWidth));
-            widths[i] = std::max(widths[i], characters(cells.back()));
+    measure(m_header);
+}
+
+void TextTable::measure(const std::vector<std::string>& row)
+{
+    if (m_widths.size() < row.size())
+        m_widths.resize(row.size());
+    for (std::size_t i = 0; i < row.size(); ++i)
+        m_widths[i] = std::max(m_widths[i], characters(cut(row[i], m_cellWidth)));
+}
+
+void TextTable::printHeader(std::ostream& out) const
+{
+    printRow(out, m_header);
+}
+
+void TextTable::printRow(std::ostream& out, const std::vector<std::string>& row) const
+{
+    std::string line = m_indent;
+    for (std::size_t i = 0; i < row.size(); ++i) {
+        const std::string cell = cut(row[i], m_cellWidth);
+        line += cell;
+        if (i + 1 < row.size()) {
+            const std::size_t width = i < m_widths.size() ? m_widths[i] : 0;
+            line += std::string(std::max(width, characters(cell)) - characters(cell) + 2, ' ');
         }
     }
-    for (const auto& row : rows) {
-        std::string line = indent;
-        for (std::size_t i = 0; i < row.size(); ++i) {
-            line += row[i];
-            if (i + 1 < row.size())
-                line += std::string(widths[i] - characters(row[i]) + 2, ' ');
-        }
-        out << line << '\n';
-    }
+    line += '\n';
+    out << line;
+}
+
+void TextTable::addRow(std::vector<std::string> row)
+{
+    measure(row);
+    m_rows.push_back(std::move(row));
+}
+
+void TextTable::print(std::ostream& out) const
+{
+    printHeader(out);
+    for (const auto& row : m_rows)
+        printRow(out, row);
 }
 
 std::string formatNumber(double value)
@@ -78,6 +94,30 @@ std::string formatNumber(double value)
     char buffer[32];
     std::snprintf(buffer, sizeof buffer, "%.10g", value);
     return buffer;
+}
+
+std::string formatLength(double value, int measuringSystem)
+{
+    if ((measuringSystem != kInch && measuringSystem != kMetric) || !std::isfinite(value))
+        return formatNumber(value);
+    char buffer[400];
+    std::snprintf(buffer, sizeof buffer, "%.*f", measuringSystem == kInch ? 4 : 2, value);
+    std::string text = buffer;
+    text.erase(text.find_last_not_of('0') + 1);
+    if (text.back() == '.')
+        text.pop_back();
+    return text == "-0" ? "0" : text;
+}
+
+std::string_view lengthUnit(int measuringSystem)
+{
+    return measuringSystem == kInch ? "in" : measuringSystem == kMetric ? "mm" : "";
+}
+
+std::string lengthWithUnit(double value, int measuringSystem)
+{
+    const std::string_view unit = lengthUnit(measuringSystem);
+    return formatLength(value, measuringSystem) + (unit.empty() ? "" : " ") + std::string(unit);
 }
 
 } // namespace tarsis
