@@ -35,10 +35,10 @@ void requireKey(const PartKey& key, Keyed what)
     if (noJob && !part)
         text += " Type the job and group under which the pieces are stored in the Mult Parts "
                 "dialog.";
-    if (noMark)
-        text += part ? " Give the part its mark in its file."
-                     : " Give the piece its mark in the "
-                       "bar file.";
+    if (noMark && part)
+        text += " Give the part its mark in its file.";
+    if (noMark && !part)
+        text += " Give the piece its mark in the bar file.";
     throw StoreError(StoreError::Kind::MissingKey, text);
 }
 
