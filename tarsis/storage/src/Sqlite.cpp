@@ -290,6 +290,8 @@ Statement::Statement(Connection& connection, const char* sql) : m_connection(con
     int rc = sqlite3_prepare_v2(connection.handle(), sql, -1, &m_stmt, nullptr);
     if (rc != SQLITE_OK)
         connection.fail(rc);
+    for (int i = 0, count = sqlite3_column_count(m_stmt); i < count; ++i)
+        m_columns.emplace_back(sqlite3_column_name(m_stmt, i));
 }
 
 Statement::~Statement()
@@ -361,10 +363,9 @@ void Statement::run()
 
 int Statement::column(std::string_view name) const
 {
-    int count = sqlite3_column_count(m_stmt);
-    for (int i = 0; i < count; ++i)
-        if (name == sqlite3_column_name(m_stmt, i))
-            return i;
+    for (std::size_t i = 0; i < m_columns.size(); ++i)
+        if (name == m_columns[i])
+            return static_cast<int>(i);
     throw StoreError(StoreError::Kind::Failed,
                      "Tarsis database " + m_connection.path() + ": no column " + std::string(name));
 }

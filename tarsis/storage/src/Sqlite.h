@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -131,6 +132,7 @@ private:
 
     Connection& m_connection;
     sqlite3_stmt* m_stmt = nullptr;
+    std::vector<std::string> m_columns; // the result's column names, by index
 };
 
 // BEGIN IMMEDIATE on construction; rolls back unless committed.

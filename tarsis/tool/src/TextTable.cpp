@@ -48,12 +48,19 @@ TextTable::TextTable(std::vector<std::string> header, std::size_t cellWidth, std
     measure(m_header);
 }
 
+// The characters of a cell as printed.
+std::size_t TextTable::width(const std::string& cell) const
+{
+    const std::size_t whole = characters(cell);
+    return m_cellWidth == kWhole ? whole : std::min(whole, m_cellWidth);
+}
+
 void TextTable::measure(const std::vector<std::string>& row)
 {
     if (m_widths.size() < row.size())
         m_widths.resize(row.size());
     for (std::size_t i = 0; i < row.size(); ++i)
-        m_widths[i] = std::max(m_widths[i], characters(cut(row[i], m_cellWidth)));
+        m_widths[i] = std::max(m_widths[i], width(row[i]));
 }
 
 void TextTable::printHeader(std::ostream& out) const
@@ -65,11 +72,14 @@ void TextTable::printRow(std::ostream& out, const std::vector<std::string>& row)
 {
     std::string line = m_indent;
     for (std::size_t i = 0; i < row.size(); ++i) {
-        const std::string cell = cut(row[i], m_cellWidth);
-        line += cell;
+        const std::size_t printed = width(row[i]);
+        if (printed < characters(row[i]))
+            line += cut(row[i], m_cellWidth);
+        else
+            line += row[i];
         if (i + 1 < row.size()) {
-            const std::size_t width = i < m_widths.size() ? m_widths[i] : 0;
-            line += std::string(std::max(width, characters(cell)) - characters(cell) + 2, ' ');
+            const std::size_t column = i < m_widths.size() ? m_widths[i] : 0;
+            line.append(std::max(column, printed) - printed + 2, ' ');
         }
     }
     line += '\n';

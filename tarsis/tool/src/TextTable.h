@@ -32,6 +32,8 @@ public:
     void print(std::ostream& out) const;
 
 private:
+    std::size_t width(const std::string& cell) const;
+
     std::vector<std::string> m_header;
     std::size_t m_cellWidth;
     std::string m_indent;
