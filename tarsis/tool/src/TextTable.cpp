@@ -2,6 +2,7 @@
 #include "TextTable.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <ostream>
@@ -111,8 +112,12 @@ std::string formatLength(double value, int measuringSystem)
     if ((measuringSystem != kInch && measuringSystem != kMetric) || !std::isfinite(value))
         return formatNumber(value);
     char buffer[400];
-    std::snprintf(buffer, sizeof buffer, "%.*f", measuringSystem == kInch ? 4 : 2, value);
-    std::string text = buffer;
+    const auto [end, error] =
+        std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed,
+                      measuringSystem == kInch ? 4 : 2);
+    if (error != std::errc())
+        return formatNumber(value);
+    std::string text(buffer, end);
     text.erase(text.find_last_not_of('0') + 1);
     if (text.back() == '.')
         text.pop_back();
