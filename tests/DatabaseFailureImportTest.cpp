@@ -3,7 +3,8 @@
 // cannot be made, full, or locked by another program past the wait. The
 // log (and, without a log, the message on screen) carries the database's
 // HRESULT message and its own text, never "undefined shape" or
-// "Non-Specific", and the file's entry is marked as an error.
+// "Non-Specific", and the file's entry is marked as an error. A part the
+// database refuses (no job) is told the same way, with what to do.
 #include "ServerModules.h"
 #include "StoreTestSupport.h"
 #include "WizardFixture.h"
@@ -152,6 +153,33 @@ TEST_F(DatabaseFailureImportTest, AFullDatabaseSaysSoInTheLogAndOnScreen)
     expectDatabaseFailure(HRESULT_FROM_WIN32(112), " is full: ");
     expectDatabaseFailure(HRESULT_FROM_WIN32(112), " is full: ", false);
     EXPECT_FALSE(storedBeam());
+}
+
+// Machine files carry no job or group: imported with "Use from CAD File",
+// a part would have none, and the database refuses it; the log says why and
+// what to do. Typed on step 2, they are stored.
+TEST_F(DatabaseFailureImportTest, APartWithoutAJobIsRefusedWithWhatToDo)
+{
+    const std::string file = std::string(TOBRENN_EXAMPLES_DIR) + "/v3.0-beam.txt";
+    const std::string log = (m_dir / "machine.log").string();
+    EXPECT_EQ(importThroughWizard(*this, {"Tobrenn Ver : 3.0", {file}, log}),
+              std::vector<std::string>{file + "     Error"});
+    const std::string text = hresultMessage(E_INVALIDARG) +
+                             "\r\nCom Error while SaveToTarsis\r\nPart B31 has no job: Tarsis "
+                             "stores a part only under a job and a mark. When the files carry no "
+                             "job and group, choose Specify for both on step 2 of the wizard "
+                             "(Specify Job ID and Group Source) and type them.\r\n\tConversion On "
+                             "File Aborted\r\n";
+    EXPECT_NE(readFile(log).find(text), std::string::npos) << readFile(log);
+    EXPECT_TRUE(tarsis::openSqliteStore(m_path, tarsis::OpenMode::ExistingOnly)
+                    ->listParts(std::nullopt)
+                    .empty());
+
+    EXPECT_EQ(importThroughWizard(*this, {"Tobrenn Ver : 3.0", {file}, log, "EX3", "G1"}),
+              std::vector<std::string>{file + "     Complete"})
+        << readFile(log);
+    EXPECT_TRUE(tarsis::openSqliteStore(m_path, tarsis::OpenMode::ExistingOnly)
+                    ->findPart({"EX3", "G1", "B31"}));
 }
 
 TEST_F(DatabaseFailureImportTest, ADatabaseLockedPastTheWaitSaysBusy)

@@ -6,6 +6,7 @@
 
 #include "com/Bstr.h"
 #include "com/ComBstr.h"
+#include "com/ComError.h"
 #include "com/ComPtr.h"
 #include "com/Runtime.h"
 #include "tarsis/SqliteStore.h"
@@ -253,6 +254,41 @@ TEST_F(TarsisEndToEnd, MultIsStoredAndAnswersItsQueries)
     ASSERT_EQ(stored->pieces.size(), 2u);
     EXPECT_EQ(stored->pieces[0].key, (PartKey{"J1", "G1", "P1"}));
     EXPECT_EQ(stored->pieces[1].quantity, 70000);
+}
+
+// A part or mult piece without a job is refused by the database: the save
+// fails with the writer's result and its text after the part object's own,
+// and nothing is stored. A mult's own key may be empty.
+TEST_F(TarsisEndToEnd, APartOrPieceWithoutAJobIsRefusedWithWhatToDo)
+{
+    const std::string head = hresultMessage(E_INVALIDARG) + "\r\nCom Error while SaveToTarsis\r\n";
+    CComPtr<ICADPart> part = newObject<ICADPart>(CLSID_CADPart, u"M1", u"PL", u"1/2X6");
+    part->put_JobId(CComBSTR(u""));
+    EXPECT_EQ(part->SaveToTarsis(), E_INVALIDARG);
+    EXPECT_EQ(takeErrorDescription(),
+              head + "Part M1 has no job: Tarsis stores a part only under a job and a mark. When "
+                     "the files carry no job and group, choose Specify for both on step 2 of the "
+                     "wizard (Specify Job ID and Group Source) and type them.");
+    CComPtr<ICADPart2> part2 = newObject<ICADPart2>(CLSID_CADPart2, u"", u"PL", u"1/2X6");
+    EXPECT_EQ(part2->SaveToTarsis(), E_INVALIDARG);
+    EXPECT_EQ(takeErrorDescription().rfind(head + "A part of job J1 has no mark: ", 0), 0u);
+    EXPECT_TRUE(store()->listParts(std::nullopt).empty());
+
+    CComPtr<ICADMult> mult = newObject<ICADMult>(CLSID_CADMult, u"BAR1", u"W", u"810");
+    mult->put_JobId(CComBSTR(u""));
+    mult->put_Group(CComBSTR(u""));
+    mult->AddPart(CComBSTR(u"J1"), CComBSTR(u"G1"), CComBSTR(u"P1"), 1);
+    mult->AddPart(CComBSTR(u""), CComBSTR(u""), CComBSTR(u"P2"), 1);
+    EXPECT_EQ(mult->SaveToTarsis(), E_INVALIDARG);
+    EXPECT_EQ(takeErrorDescription().rfind(head + "Piece P2 of the mult has no job: ", 0), 0u);
+    EXPECT_TRUE(store()->listMults().empty());
+
+    CComPtr<ICADMult> kept = newObject<ICADMult>(CLSID_CADMult, u"BAR1", u"W", u"810");
+    kept->put_JobId(CComBSTR(u""));
+    kept->put_Group(CComBSTR(u""));
+    kept->AddPart(CComBSTR(u"J1"), CComBSTR(u""), CComBSTR(u"P1"), 1);
+    ASSERT_EQ(kept->SaveToTarsis(), S_OK);
+    ASSERT_TRUE(store()->findMult({"", "", "BAR1"}));
 }
 
 } // namespace

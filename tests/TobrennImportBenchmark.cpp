@@ -139,7 +139,9 @@ void importFiles(benchmark::State& state, bool save)
         state.SkipWithError("no converter");
         return;
     }
-    const PartStep step = save ? savingEachPart<ICADPart>() : nullptr;
+    // The files carry no job: the user types one, which Tarsis requires.
+    BSTR job = bstrFromNarrow("EX3");
+    const PartStep step = save ? savingEachPart<ICADPart>(job) : nullptr;
     const testsupport::ThreadClock roadStart = testsupport::ThreadClock::now();
     for (auto _ : state) {
         for (BSTR name : files.names) {
@@ -152,6 +154,7 @@ void importFiles(benchmark::State& state, bool save)
     }
     const double roadSeconds = (testsupport::ThreadClock::now().wall - roadStart.wall) / 1e6;
     converter->Release();
+    SysFreeString(job);
 
     const testsupport::ThreadClock start = testsupport::ThreadClock::now();
     for (benchmark::IterationCount i = 0; i < state.iterations(); ++i)

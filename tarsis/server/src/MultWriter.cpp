@@ -1,6 +1,8 @@
 // TarsisMultWriter; see MultWriter.h.
 #include "MultWriter.h"
 
+#include "tarsis/KeyRule.h"
+
 #include <utility>
 
 namespace tarsis {
@@ -53,7 +55,12 @@ HRESULT CTarsisMultWriter::AddMultPart(BSTR bstrJob, BSTR bstrGroup, BSTR bstrMa
         if (!m_pending)
             return failureResult(CLSID_TarsisMultWriter, IID_ITarsisMultWriter, E_UNEXPECTED,
                                  kNoMult);
-        m_pending->pieces.push_back({keyOf(bstrJob, bstrGroup, bstrMark), nQuantity});
+        PartKey key = keyOf(bstrJob, bstrGroup, bstrMark);
+        if (!hasKey(key)) {
+            m_pending.reset(); // no mult is saved without one of its pieces
+            requireKey(key, Keyed::Piece);
+        }
+        m_pending->pieces.push_back({std::move(key), nQuantity});
         return S_OK;
     });
     return S_OK;
@@ -102,7 +109,10 @@ HRESULT CTarsisMultWriter::CheckMachine(BSTR bstrMachine, LONG* pnResult)
         return E_POINTER;
     *pnResult = guardedResult(CLSID_TarsisMultWriter, IID_ITarsisMultWriter, [&]() -> LONG {
         std::string machine = textOf(bstrMachine);
-        return m_store.read([&](TarsisStore& store) { return store.machineExists(machine); })
+        return m_store.read([&](TarsisStore& store) {
+            store.requireWritable();
+            return store.machineExists(machine);
+        })
                    ? S_OK
                    : S_FALSE;
     });
@@ -115,8 +125,10 @@ HRESULT CTarsisMultWriter::CheckPart(BSTR bstrJob, BSTR bstrGroup, BSTR bstrMark
         return E_POINTER;
     *pnResult = guardedResult(CLSID_TarsisMultWriter, IID_ITarsisMultWriter, [&]() -> LONG {
         PartKey key = keyOf(bstrJob, bstrGroup, bstrMark);
-        return m_store.read(
-                   [&](TarsisStore& store) { return store.findPartShape(key).has_value(); })
+        return m_store.read([&](TarsisStore& store) {
+            store.requireWritable();
+            return hasKey(key) && store.findPartShape(key).has_value();
+        })
                    ? S_OK
                    : S_FALSE;
     });

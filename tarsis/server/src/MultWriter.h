@@ -1,7 +1,9 @@
 // TarsisMultWriter: collects one pending mult (CreateMult, then its pieces
 // in arrival order) and writes it in one transaction at SaveMult, replacing
 // a stored mult of the same job, group and mark; and answers the questions
-// a bar reader asks about machines and parts. Used by one caller at a time.
+// a bar reader asks about machines and parts. A piece without a job or a
+// mark is refused (KeyRule.h), and the pending mult with it. Used by one
+// caller at a time.
 #pragma once
 
 #include "StoreHandle.h"
@@ -41,7 +43,13 @@ public:
     HRESULT GetMultSectionAndDescription(BSTR bstrJob, BSTR bstrGroup, BSTR bstrMark,
                                          BSTR* pbstrSection, BSTR* pbstrDescription,
                                          LONG* pnResult);
-    // 0 known, 1 not known, negative when the database fails.
+    // The bar import's questions before it stores a mult: 0 known, 1 not
+    // known, which the database answered; negative, with error info, when
+    // the database fails, or is one the import cannot write (read-only),
+    // so that no question is put to the user for a mult that cannot be
+    // stored. A database that does not exist yet is created, as the save
+    // would create it. A piece without a job or a mark is never known (a
+    // mult cannot keep it).
     HRESULT CheckMachine(BSTR bstrMachine, LONG* pnResult);
     HRESULT CheckPart(BSTR bstrJob, BSTR bstrGroup, BSTR bstrMark, LONG* pnResult);
 

@@ -1,6 +1,8 @@
 // TarsisPartWriter; see PartWriter.h.
 #include "PartWriter.h"
 
+#include "tarsis/KeyRule.h"
+
 #include <utility>
 
 namespace tarsis {
@@ -40,6 +42,7 @@ HRESULT CTarsisPartWriter::CreatePart(BSTR bstrJob, BSTR bstrGroup, BSTR bstrMar
         PartRecord part;
         PartHeader& h = part.header;
         h.key = {textOf(bstrJob), textOf(bstrGroup), textOf(bstrMark)};
+        requireKey(h.key, Keyed::Part);
         h.quantity = nQuantity;
         h.length = dLength;
         h.shape = {textOf(bstrSection), textOf(bstrDescription)};

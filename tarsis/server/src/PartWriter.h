@@ -1,8 +1,9 @@
 // TarsisPartWriter: collects one pending part (CreatePart, then planes and
 // operations in arrival order) and writes it with all its entries in one
 // transaction at SavePart, replacing a stored part of the same job, group
-// and mark. A part never saved (the writer released, or a second
-// CreatePart) leaves no trace. Used by one caller at a time.
+// and mark. CreatePart refuses a part without a job or a mark (KeyRule.h).
+// A part never saved (the writer released, or a second CreatePart) leaves
+// no trace. Used by one caller at a time.
 #pragma once
 
 #include "StoreHandle.h"

@@ -40,6 +40,8 @@ HRESULT resultFor(StoreError::Kind kind)
         return HRESULT_FROM_WIN32(kErrorFileCorrupt);
     case StoreError::Kind::Incompatible:
         return HRESULT_FROM_WIN32(kErrorBadFormat);
+    case StoreError::Kind::MissingKey:
+        return E_INVALIDARG;
     default:
         return E_FAIL;
     }

@@ -260,6 +260,50 @@ TEST_F(PartWriterTest, APartNeverSavedLeavesNoTrace)
     EXPECT_EQ(querySql(databasePath(), "SELECT count(*) FROM operations"), "1");
 }
 
+// Tarsis keeps a part under a job and a mark: without either CreatePart is
+// refused as a key that is missing, with what to do, and nothing is kept
+// pending; an empty group is a key like any other.
+TEST_F(PartWriterTest, APartWithoutAJobOrAMarkIsRefused)
+{
+    const std::string rule = ": Tarsis stores a part only under a job and a mark.";
+    const std::string typeThem =
+        " When the files carry no job and group, choose Specify for both on step 2 of the wizard "
+        "(Specify Job ID and Group Source) and type them.";
+    const std::string markIt = " Give the part its mark in its file.";
+    struct Case {
+        CComVariant job, group, mark;
+        std::string text;
+    };
+    const Case cases[] = {
+        {CComVariant(""), CComVariant("G1"), CComVariant("B12"),
+         "Part B12 has no job" + rule + typeThem},
+        {CComVariant(static_cast<LPCOLESTR>(nullptr)), CComVariant(""), CComVariant("B12"),
+         "Part B12 has no job" + rule + typeThem},
+        {CComVariant("J1"), CComVariant("G1"), CComVariant(""),
+         "A part of job J1 has no mark" + rule + markIt},
+        {CComVariant(""), CComVariant(""), CComVariant(""),
+         "A part has no job and no mark" + rule + typeThem + markIt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        auto writer = partWriter();
+        std::vector<CComVariant> args = createPartArgs("", "", "");
+        args[0] = c.job;
+        args[1] = c.group;
+        args[2] = c.mark;
+        EXPECT_EQ(call(writer, pw::CreatePart, args), E_INVALIDARG);
+        EXPECT_EQ(errorText(), c.text);
+        EXPECT_LT(call(writer, pw::AddWebMark, markArgs(1)), 0);
+        EXPECT_LT(savePart(writer), 0);
+    }
+    EXPECT_TRUE(store()->listParts(std::nullopt).empty());
+
+    auto writer = partWriter();
+    ASSERT_EQ(call(writer, pw::CreatePart, createPartArgs("J1", "", "M1")), 0);
+    ASSERT_EQ(savePart(writer), 0);
+    EXPECT_TRUE(store()->findPart({"J1", "", "M1"}));
+}
+
 TEST_F(PartWriterTest, ResavingAPartReplacesIt)
 {
     saveSimplePart("M1", 3);

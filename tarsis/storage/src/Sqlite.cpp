@@ -3,9 +3,16 @@
 
 #include <sqlite3.h>
 
+#include <sys/stat.h>
+
+#include <cerrno>
 #include <limits>
+#include <tuple>
+#include <utility>
 
 namespace tarsis::sqlite {
+
+namespace {
 
 StoreError::Kind kindOf(int code)
 {
@@ -48,38 +55,168 @@ std::string failureText(const std::string& path, int code, const std::string& me
         return head + ": the file is not a database: it is damaged, or another program's file";
     case SQLITE_IOERR:
         return head + " cannot be read or written: " + message;
+    case SQLITE_CANTOPEN:
+        return head + " cannot be opened: " + message;
     default:
         return head + ": " + message;
     }
 }
 
-Connection::Connection(const std::string& path, int flags) : m_path(path)
+// The system error counts only for the codes that SQLite sets it with; for
+// others it may be left from an earlier failure.
+bool diskFull(int code, int systemError)
+{
+    const int primary = code & 0xff;
+    return (primary == SQLITE_IOERR || primary == SQLITE_CANTOPEN || primary == SQLITE_FULL) &&
+           (systemError == ENOSPC || systemError == EDQUOT);
+}
+
+// A file name as an SQLite URI: "%", "?" and "#" escaped, and an absolute
+// path after an empty authority so that it cannot read as one.
+std::string uriOf(const std::string& path)
+{
+    std::string uri = path.rfind('/', 0) == 0 ? "file://" : "file:";
+    for (char c : path) {
+        if (c == '%' || c == '?' || c == '#') {
+            static const char digits[] = "0123456789ABCDEF";
+            uri += '%';
+            uri += digits[static_cast<unsigned char>(c) >> 4];
+            uri += digits[static_cast<unsigned char>(c) & 0xf];
+        } else {
+            uri += c;
+        }
+    }
+    return uri;
+}
+
+sqlite3_vfs* g_systemVfs = nullptr;
+
+// Opens a file beside the database (or the database itself) only when it
+// exists: SQLite would make a missing write-ahead log.
+int openExisting(sqlite3_vfs*, sqlite3_filename name, sqlite3_file* file, int flags, int* outFlags)
+{
+    constexpr int kBeside = SQLITE_OPEN_MAIN_DB | SQLITE_OPEN_WAL | SQLITE_OPEN_MAIN_JOURNAL |
+                            SQLITE_OPEN_SUPER_JOURNAL;
+    if (flags & kBeside)
+        flags &= ~SQLITE_OPEN_CREATE;
+    return g_systemVfs->xOpen(g_systemVfs, name, file, flags, outFlags);
+}
+
+// The system's file access, except that it never makes a file beside a
+// database; for the connections that only look.
+const char* lookingVfs()
+{
+    static const char* const name = [] {
+        g_systemVfs = sqlite3_vfs_find(nullptr);
+        static sqlite3_vfs vfs = *g_systemVfs;
+        vfs.zName = "tarsis-look";
+        vfs.xOpen = &openExisting;
+        vfs.pNext = nullptr;
+        sqlite3_vfs_register(&vfs, 0);
+        return vfs.zName;
+    }();
+    return name;
+}
+
+bool hasLog(const std::string& path)
+{
+    struct stat info {};
+    return ::stat((path + "-wal").c_str(), &info) == 0 && info.st_size > 0;
+}
+
+std::pair<std::int64_t, std::int64_t> modifiedAndSize(const std::string& path)
+{
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0)
+        return {-1, -1};
+    return {static_cast<std::int64_t>(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec,
+            static_cast<std::int64_t>(info.st_size)};
+}
+
+} // namespace
+
+StoreError failure(const std::string& path, int code, int systemError, const std::string& message)
+{
+    if (diskFull(code, systemError))
+        return StoreError(StoreError::Kind::Full, failureText(path, SQLITE_FULL, message));
+    return StoreError(kindOf(code), failureText(path, code, message));
+}
+
+Connection::Connection(const std::string& path, Access access) : m_path(path)
+{
+    if (access == Access::Look) {
+        openToLook();
+        return;
+    }
+    open(path, SQLITE_OPEN_READWRITE | (access == Access::Create ? SQLITE_OPEN_CREATE : 0),
+         nullptr);
+    if (sqlite3_db_readonly(m_db, "main") == 1) {
+        close();
+        openToLook();
+    }
+}
+
+void Connection::open(const std::string& name, int flags, const char* vfs)
 {
     // A connection serves one thread at a time (its owner serialises the
     // calls), so SQLite's own locking of it is not needed.
-    int rc = sqlite3_open_v2(path.c_str(), &m_db, flags | SQLITE_OPEN_NOMUTEX, nullptr);
+    int rc = sqlite3_open_v2(name.c_str(), &m_db, flags | SQLITE_OPEN_NOMUTEX, vfs);
     if (rc != SQLITE_OK) {
-        std::string message = m_db ? sqlite3_errmsg(m_db) : sqlite3_errstr(rc);
-        sqlite3_close_v2(m_db);
-        m_db = nullptr;
-        if ((rc & 0xff) == SQLITE_CANTOPEN && (flags & SQLITE_OPEN_CREATE))
+        const std::string message = m_db ? sqlite3_errmsg(m_db) : sqlite3_errstr(rc);
+        const int systemError = m_db ? sqlite3_system_errno(m_db) : 0;
+        close();
+        if (!diskFull(rc, systemError) && (rc & 0xff) == SQLITE_CANTOPEN &&
+            (flags & SQLITE_OPEN_CREATE))
             throw StoreError(StoreError::Kind::CannotCreate,
-                             "Tarsis database " + path + " cannot be created: " + message);
-        if ((rc & 0xff) == SQLITE_CANTOPEN)
-            throw StoreError(StoreError::Kind::Failed,
-                             "Tarsis database " + path + " cannot be opened: " + message);
-        throw StoreError(kindOf(rc), failureText(path, rc, message));
+                             "Tarsis database " + m_path + " cannot be created: " + message);
+        throw failure(m_path, rc, systemError, message);
     }
     sqlite3_extended_result_codes(m_db, 1);
     sqlite3_busy_timeout(m_db, kBusyTimeoutMs);
 }
 
-Connection::~Connection()
+void Connection::openToLook()
+{
+    m_looksOnly = true;
+    const std::string uri = uriOf(m_path);
+    open(uri + "?readonly_shm=1", SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, lookingVfs());
+    // The first read opens the log; it fails when there is none to open.
+    const int rc = sqlite3_exec(m_db, "PRAGMA schema_version", nullptr, nullptr, nullptr);
+    if (rc == SQLITE_OK)
+        return;
+    if ((rc & 0xff) != SQLITE_CANTOPEN || hasLog(m_path)) {
+        // Thrown from the constructor: no destructor closes the connection.
+        try {
+            fail(rc);
+        } catch (...) {
+            close();
+            throw;
+        }
+    }
+    close();
+    std::tie(m_openedTime, m_openedSize) = modifiedAndSize(m_path);
+    open(uri + "?immutable=1", SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, lookingVfs());
+    m_immutable = true;
+}
+
+void Connection::close() noexcept
 {
     sqlite3_finalize(m_begin);
     sqlite3_finalize(m_commit);
     sqlite3_finalize(m_rollback);
+    m_begin = m_commit = m_rollback = nullptr;
     sqlite3_close_v2(m_db);
+    m_db = nullptr;
+}
+
+bool Connection::changedSinceOpened() const
+{
+    return modifiedAndSize(m_path) != std::make_pair(m_openedTime, m_openedSize);
+}
+
+Connection::~Connection()
+{
+    close();
 }
 
 void Connection::exec(const char* sql)
@@ -101,7 +238,17 @@ int Connection::changes() const
 
 void Connection::fail(int code) const
 {
-    throw StoreError(kindOf(code), failureText(m_path, code, sqlite3_errmsg(m_db)));
+    if (m_immutable && changedSinceOpened())
+        throw StoreError(StoreError::Kind::Busy,
+                         "Tarsis database " + m_path +
+                             " changed while it was read: another program began to write it; "
+                             "look again");
+    throw failure(m_path, code, sqlite3_system_errno(m_db), sqlite3_errmsg(m_db));
+}
+
+void Connection::failReadOnly() const
+{
+    throw failure(m_path, SQLITE_READONLY, 0, sqlite3_errstr(SQLITE_READONLY));
 }
 
 void Connection::step(sqlite3_stmt*& statement, const char* sql)
@@ -143,6 +290,8 @@ Statement::Statement(Connection& connection, const char* sql) : m_connection(con
     int rc = sqlite3_prepare_v2(connection.handle(), sql, -1, &m_stmt, nullptr);
     if (rc != SQLITE_OK)
         connection.fail(rc);
+    for (int i = 0, count = sqlite3_column_count(m_stmt); i < count; ++i)
+        m_columns.emplace_back(sqlite3_column_name(m_stmt, i));
 }
 
 Statement::~Statement()
@@ -214,10 +363,9 @@ void Statement::run()
 
 int Statement::column(std::string_view name) const
 {
-    int count = sqlite3_column_count(m_stmt);
-    for (int i = 0; i < count; ++i)
-        if (name == sqlite3_column_name(m_stmt, i))
-            return i;
+    for (std::size_t i = 0; i < m_columns.size(); ++i)
+        if (name == m_columns[i])
+            return static_cast<int>(i);
     throw StoreError(StoreError::Kind::Failed,
                      "Tarsis database " + m_connection.path() + ": no column " + std::string(name));
 }

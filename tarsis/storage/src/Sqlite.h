@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -19,17 +20,37 @@ namespace tarsis::sqlite {
 // fails as busy.
 constexpr int kBusyTimeoutMs = 10000;
 
+// What a connection may do to the database file.
+enum class Access {
+    Create, // read and write; the file is made when it is missing
+    Write,  // read and write a file that exists
+    Look,   // read only, and never make or change a file beside the database
+};
+
 class Connection {
 public:
-    // flags are SQLite open flags; with SQLITE_OPEN_CREATE a file that
+    // A connection asked to write a file that this process may not write
+    // only looks at it (looksOnly()), so that reading it leaves nothing
+    // behind; its writes fail as read-only. With Access::Create a file that
     // cannot be opened is reported as one that cannot be created.
-    Connection(const std::string& path, int flags);
+    //
+    // Looking at a database uses its write-ahead log and shared-memory
+    // index where a writer has made them (read-only, taking part in the
+    // readers' locks, so a writer at work never changes what is being
+    // read), and makes neither: a file made by a reader would belong to the
+    // reader, and the owner's programs could no longer write the database.
+    // Without them nobody is writing the database, and it is read as a
+    // file that does not change (SQLite's immutable); a writer that starts
+    // meanwhile may change it under the reader, which then fails as busy
+    // ("changed while it was read"), never as damaged.
+    Connection(const std::string& path, Access access);
     ~Connection();
     Connection(const Connection&) = delete;
     Connection& operator=(const Connection&) = delete;
 
     const std::string& path() const { return m_path; }
     sqlite3* handle() const { return m_db; }
+    bool looksOnly() const { return m_looksOnly; }
 
     void exec(const char* sql);
     std::int64_t lastInsertRowid() const;
@@ -45,22 +66,35 @@ public:
     // Throws the StoreError for an SQLite result code, with the
     // connection's latest message.
     [[noreturn]] void fail(int code) const;
+    // Throws the StoreError a write gets from a connection that only looks.
+    [[noreturn]] void failReadOnly() const;
 
 private:
+    void open(const std::string& name, int flags, const char* vfs);
+    void openToLook();
+    void close() noexcept;
     void step(sqlite3_stmt*& statement, const char* sql);
+    bool changedSinceOpened() const;
 
     std::string m_path;
     sqlite3* m_db = nullptr;
+    bool m_looksOnly = false;
+    // Read as a file that does not change: its modification time and size
+    // when opened, to tell a writer's change from damage.
+    bool m_immutable = false;
+    std::int64_t m_openedTime = 0;
+    std::int64_t m_openedSize = 0;
     sqlite3_stmt* m_begin = nullptr;
     sqlite3_stmt* m_commit = nullptr;
     sqlite3_stmt* m_rollback = nullptr;
 };
 
-// The text of a StoreError for an SQLite result code: the path, what is
-// wrong in the words a user acts on (busy, full, read-only, damaged), then
-// SQLite's own message where it adds something.
-std::string failureText(const std::string& path, int code, const std::string& message);
-StoreError::Kind kindOf(int code);
+// The StoreError for an SQLite result code and the system error (errno)
+// behind it: its text is the path, what is wrong in the words a user acts on
+// (busy, full, read-only, damaged), then SQLite's own message where it adds
+// something. A disk that is full is full whatever SQLite's code says: it
+// reports a shared-memory index that cannot be made as an I/O error.
+StoreError failure(const std::string& path, int code, int systemError, const std::string& message);
 
 // Columns are read by the names the SELECT gives them.
 class Statement {
@@ -98,6 +132,7 @@ private:
 
     Connection& m_connection;
     sqlite3_stmt* m_stmt = nullptr;
+    std::vector<std::string> m_columns; // the result's column names, by index
 };
 
 // BEGIN IMMEDIATE on construction; rolls back unless committed.

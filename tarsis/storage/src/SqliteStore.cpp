@@ -3,6 +3,7 @@
 
 #include "Sqlite.h"
 #include "tarsis/Catalog.h"
+#include "tarsis/KeyRule.h"
 
 #include <sqlite3.h>
 
@@ -166,7 +167,7 @@ CREATE TABLE mult_pieces (
 class SqliteStore final : public TarsisStore {
 public:
     SqliteStore(const std::string& path, OpenMode mode, Durability durability)
-        : m_db(path, openFlags(path, mode))
+        : m_db(path, access(path, mode))
     {
         bool fresh = !hasTables();
         if (fresh && mode != OpenMode::CreateIfMissing)
@@ -174,8 +175,12 @@ public:
                              "Tarsis database " + path + " is empty; create it with 'tarsis init'");
         if (!fresh)
             m_version = checkSchema();
-        if (mode == OpenMode::ReadOnly)
+        if (m_db.looksOnly()) {
+            // Read as it is, whatever its version; a new one cannot be made.
+            if (fresh)
+                m_db.failReadOnly();
             return;
+        }
         useWriteAheadLog();
         m_db.exec(durability == Durability::FlushedCommit ? "PRAGMA synchronous = FULL"
                                                           : "PRAGMA synchronous = NORMAL");
@@ -210,8 +215,28 @@ public:
                                     " entries refer to a part, mult or plane that is missing");
     }
 
+    void requireWritable() override
+    {
+        if (m_db.looksOnly())
+            m_db.failReadOnly();
+    }
+
+    StoreCounts counts() override
+    {
+        Statement st(m_db, "SELECT (SELECT count(*) FROM shapes) AS shapes,"
+                           " (SELECT count(*) FROM machines) AS machines,"
+                           " (SELECT count(*) FROM parts) AS parts,"
+                           " (SELECT count(*) FROM mults) AS mults");
+        StoreCounts counts;
+        if (st.step())
+            counts = {st.integer("shapes"), st.integer("machines"), st.integer("parts"),
+                      st.integer("mults")};
+        return counts;
+    }
+
     void savePart(const PartRecord& part) override
     {
+        requireKey(part.header.key, Keyed::Part);
         sqlite::Transaction transaction(m_db);
         const PartHeader& h = part.header;
         removeStored(
@@ -316,29 +341,36 @@ public:
         return ShapeKey{st.text("section"), st.text("description")};
     }
 
-    std::vector<PartSummary> listParts(const std::optional<std::string>& job) override
+    void visitParts(const std::optional<std::string>& job, bool countOperations,
+                    const std::function<void(const PartSummary&)>& visit) override
     {
-        Statement st(
-            m_db, "SELECT p.job AS job, p.grp AS grp, p.mark AS mark, p.section AS section,"
-                  " p.description AS description, p.quantity AS quantity, p.length AS length,"
-                  " p.saved_at AS saved_at,"
-                  " (SELECT count(*) FROM operations o WHERE o.part_id = p.id) AS operation_count"
-                  " FROM parts p WHERE ?1 IS NULL OR p.job = ?1 ORDER BY p.job, p.grp, p.mark");
+        std::string sql =
+            "SELECT p.job AS job, p.grp AS grp, p.mark AS mark, p.section AS section,"
+            " p.description AS description, p.quantity AS quantity, p.length AS length,"
+            " p.measuring_system AS measuring_system, p.saved_at AS saved_at, ";
+        sql += countOperations
+                   ? "(SELECT count(*) FROM operations o WHERE o.part_id = p.id) AS operation_count"
+                   : "0 AS operation_count";
+        sql += " FROM parts p WHERE ?1 IS NULL OR p.job = ?1 ORDER BY p.job, p.grp, p.mark";
+        Statement st(m_db, sql.c_str());
         st.bind(1, job);
-        std::vector<PartSummary> parts;
+        PartSummary part;
         while (st.step()) {
-            parts.push_back({{st.text("job"), st.text("grp"), st.text("mark")},
-                             {st.text("section"), st.text("description")},
-                             static_cast<int>(st.integer("quantity")),
-                             st.real("length"),
-                             static_cast<int>(st.integer("operation_count")),
-                             st.text("saved_at")});
+            part.key = {st.text("job"), st.text("grp"), st.text("mark")};
+            part.shape = {st.text("section"), st.text("description")};
+            part.quantity = static_cast<int>(st.integer("quantity"));
+            part.length = st.real("length");
+            part.measuringSystem = static_cast<int>(st.integer("measuring_system"));
+            part.operationCount = static_cast<int>(st.integer("operation_count"));
+            part.savedAt = st.text("saved_at");
+            visit(part);
         }
-        return parts;
     }
 
     void saveMult(const MultRecord& mult) override
     {
+        for (const MultPiece& piece : mult.pieces)
+            requireKey(piece.key, Keyed::Piece);
         sqlite::Transaction transaction(m_db);
         const MultHeader& h = mult.header;
         removeStored(
@@ -420,7 +452,8 @@ public:
         Statement st(m_db,
                      "SELECT m.job AS job, m.grp AS grp, m.mark AS mark, m.section AS section,"
                      " m.description AS description, m.machine AS machine, m.quantity AS quantity,"
-                     " m.length AS length, m.saved_at AS saved_at,"
+                     " m.length AS length, m.measuring_system AS measuring_system,"
+                     " m.saved_at AS saved_at,"
                      " (SELECT count(*) FROM mult_pieces p WHERE p.mult_id = m.id) AS piece_count"
                      " FROM mults m ORDER BY m.job, m.grp, m.mark");
         std::vector<MultSummary> mults;
@@ -430,6 +463,7 @@ public:
                              st.text("machine"),
                              static_cast<int>(st.integer("quantity")),
                              st.real("length"),
+                             static_cast<int>(st.integer("measuring_system")),
                              static_cast<int>(st.integer("piece_count")),
                              st.text("saved_at")});
         }
@@ -517,14 +551,14 @@ public:
     }
 
 private:
-    static int openFlags(const std::string& path, OpenMode mode)
+    static sqlite::Access access(const std::string& path, OpenMode mode)
     {
         std::error_code ec;
         if (fs::exists(path, ec)) {
             if (fs::is_directory(path, ec))
                 throw StoreError(Kind::Failed,
                                  "Tarsis database " + path + " is a folder, not a file");
-            return mode == OpenMode::ReadOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE;
+            return mode == OpenMode::ReadOnly ? sqlite::Access::Look : sqlite::Access::Write;
         }
         if (mode != OpenMode::CreateIfMissing)
             throw StoreError(Kind::Missing, "Tarsis database " + path +
@@ -534,7 +568,7 @@ private:
             throw StoreError(Kind::CannotCreate,
                              "Tarsis database " + path + " cannot be created: the folder " +
                                  folder.string() + " cannot be made: " + ec.message());
-        return SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
+        return sqlite::Access::Create;
     }
 
     bool hasTables()

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <thread>
@@ -135,6 +136,76 @@ TEST(DatabaseFile, TwoWritersCreatingItAtOnceLoadTheBuiltInCatalogOnce)
     EXPECT_EQ(querySql(temp.path(), "SELECT count(*) FROM shapes"),
               std::to_string(builtInCatalog().shapes.size()));
     EXPECT_EQ(querySql(temp.path(), "SELECT count(*) FROM schema_info"), "1");
+}
+
+// A look at a database reads it where it lies and makes nothing beside it:
+// no write-ahead log or index of its own, which would belong to the reader
+// and keep the owner's programs from writing. A writer at work is read
+// through its log, and goes on saving while the look lasts.
+TEST(DatabaseFile, ALookMakesNothingBesideTheDatabase)
+{
+    TemporaryDatabase temp;
+    const fs::path folder = temp.folder() / "shop";
+    const std::string path = (folder / "tarsis.db").string();
+    openSqliteStore(path, OpenMode::CreateIfMissing)
+        ->savePart(testing::samplePart({"J1", "G", "M1"}));
+    const std::vector<std::string> alone = testing::filesWithOwners(folder);
+    ASSERT_EQ(alone.size(), 1u);
+    {
+        auto look = openSqliteStore(path, OpenMode::ReadOnly);
+        EXPECT_EQ(look->listParts(std::nullopt).size(), 1u);
+        EXPECT_TRUE(look->findShape({"W", "1226"}));
+        EXPECT_NO_THROW(look->checkIntegrity());
+        EXPECT_EQ(testing::filesWithOwners(folder), alone);
+    }
+    EXPECT_EQ(testing::filesWithOwners(folder), alone);
+
+    auto writer = openSqliteStore(path, OpenMode::ExistingOnly);
+    writer->savePart(testing::samplePart({"J1", "G", "M2"})); // held in the writer's log
+    const std::vector<std::string> writing = testing::filesWithOwners(folder);
+    {
+        auto look = openSqliteStore(path, OpenMode::ReadOnly);
+        EXPECT_TRUE(look->findPart({"J1", "G", "M2"}));
+        writer->savePart(testing::samplePart({"J1", "G", "M3"}));
+        EXPECT_EQ(look->listParts(std::nullopt).size(), 3u);
+    }
+    EXPECT_EQ(testing::filesWithOwners(folder), writing);
+    writer.reset();
+    EXPECT_EQ(testing::filesWithOwners(folder), alone);
+}
+
+// A database on a read-only disk: looked at, and looked up by a writer (the
+// import's shape look-up), which cannot save there.
+TEST(DatabaseFile, OnAReadOnlyDiskItIsReadAndRefusesSaves)
+{
+    TemporaryDatabase temp;
+    const fs::path disk = temp.folder() / "disk";
+    fs::create_directory(disk);
+    const std::string path = (disk / "tarsis.db").string();
+    const testing::ChildOutcome outcome = testing::onFileSystemOfItsOwn(disk, "4m", [&] {
+        openSqliteStore(path, OpenMode::CreateIfMissing)
+            ->savePart(testing::samplePart({"J1", "G1", "M1"}));
+        if (!testing::remountReadOnly(disk))
+            return 2;
+        if (openSqliteStore(path, OpenMode::ReadOnly)->listParts(std::nullopt).size() != 1)
+            return 3;
+        auto store = openSqliteStore(path, OpenMode::CreateIfMissing);
+        if (!store->findShape({"W", "1226"}) || !store->findPart({"J1", "G1", "M1"}))
+            return 4;
+        try {
+            store->savePart(testing::samplePart({"J1", "G1", "M2"}));
+            return 5;
+        } catch (const StoreError& e) {
+            if (e.kind() != Kind::ReadOnly ||
+                std::string(e.what()) != "Tarsis database " + path +
+                                             " is read-only: attempt to write a readonly database")
+                std::fprintf(stderr, "%s\n", e.what());
+            return e.kind() == Kind::ReadOnly ? 0 : 6;
+        }
+    });
+    if (!outcome.skipped.empty())
+        GTEST_SKIP() << outcome.skipped;
+    EXPECT_EQ(outcome.exitCode, 0);
 }
 
 TEST(DatabasePath, ComesFromTheEnvironment)

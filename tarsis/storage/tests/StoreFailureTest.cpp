@@ -8,11 +8,6 @@
 
 #include <gtest/gtest.h>
 
-#include <sched.h>
-#include <sys/mount.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -72,63 +67,88 @@ TEST(StoreFailure, AFullDatabaseSaysSoAndKeepsEveryPartWhole)
     EXPECT_NO_THROW(store->checkIntegrity());
 }
 
-// The disk itself full: a small file system of its own in a child process
-// (a mount namespace, with a user namespace where the test is not root).
+// The disk itself full: a small file system of its own in a child process.
 TEST(StoreFailure, AFullDiskSaysSoAndKeepsEveryPartWhole)
 {
     TemporaryDatabase temp;
     const fs::path disk = temp.folder() / "disk";
     fs::create_directory(disk);
     const std::string path = (disk / "tarsis.db").string();
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        const uid_t uid = geteuid();
-        const gid_t gid = getegid();
-        int flags = CLONE_NEWNS | (uid == 0 ? 0 : CLONE_NEWUSER);
-        if (unshare(flags) != 0)
-            _exit(77);
-        if (uid != 0) {
-            writeFile("/proc/self/setgroups", "deny");
-            writeFile("/proc/self/uid_map", std::to_string(uid) + " " + std::to_string(uid) + " 1");
-            writeFile("/proc/self/gid_map", std::to_string(gid) + " " + std::to_string(gid) + " 1");
-        }
-        if (mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
-            mount("tmpfs", disk.c_str(), "tmpfs", 0, "size=512k") != 0)
-            _exit(77);
+    const testing::ChildOutcome outcome = testing::onFileSystemOfItsOwn(disk, "512k", [&] {
         int saved = 0;
         try {
             auto store = openSqliteStore(path, OpenMode::CreateIfMissing);
             fillUp(*store, &saved);
-            _exit(2);
+            return 2;
         } catch (const StoreError& e) {
             if (e.kind() != Kind::Full ||
                 std::string(e.what()).rfind("Tarsis database " + path + " is full: ", 0) != 0) {
                 std::fprintf(stderr, "%s\n", e.what());
-                _exit(3);
+                return 3;
             }
         }
-        try {
-            auto store = openSqliteStore(path, OpenMode::ExistingOnly);
-            if (store->listParts(std::nullopt).size() != static_cast<std::size_t>(saved) ||
-                store->findPart({"J1", "G1", "M" + std::to_string(saved)}))
-                _exit(4);
-            for (int i = 0; i < saved; ++i)
-                if (store->findPart({"J1", "G1", "M" + std::to_string(i)})->entries.size() != 241)
-                    _exit(5);
-            store->checkIntegrity();
-        } catch (const StoreError& e) {
-            std::fprintf(stderr, "%s\n", e.what());
-            _exit(6);
+        auto store = openSqliteStore(path, OpenMode::ExistingOnly);
+        if (store->listParts(std::nullopt).size() != static_cast<std::size_t>(saved) ||
+            store->findPart({"J1", "G1", "M" + std::to_string(saved)}))
+            return 4;
+        for (int i = 0; i < saved; ++i)
+            if (store->findPart({"J1", "G1", "M" + std::to_string(i)})->entries.size() != 241)
+                return 5;
+        store->checkIntegrity();
+        return saved > 0 ? 0 : 7;
+    });
+    if (!outcome.skipped.empty())
+        GTEST_SKIP() << outcome.skipped;
+    EXPECT_EQ(outcome.exitCode, 0);
+}
+
+// With less room than the shared-memory index of the write-ahead log takes
+// (32 KB), SQLite cannot make it and says "disk I/O error": the disk is
+// full, and a look at the database still works (it needs no index).
+TEST(StoreFailure, ADiskTooFullForTheLogsIndexSaysFull)
+{
+    TemporaryDatabase temp;
+    const fs::path disk = temp.folder() / "disk";
+    fs::create_directory(disk);
+    const std::string path = (disk / "tarsis.db").string();
+    const testing::ChildOutcome outcome = testing::onFileSystemOfItsOwn(disk, "4m", [&] {
+        openSqliteStore(path, OpenMode::CreateIfMissing)->savePart(samplePart({"J1", "G1", "M1"}));
+        const std::int64_t left = testing::fillFileSystem(disk, 16 * 1024);
+        if (left <= 0 || left >= 32 * 1024) {
+            std::fprintf(stderr, "%lld bytes left free\n", static_cast<long long>(left));
+            return 2;
         }
-        _exit(saved > 0 ? 0 : 7);
-    }
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status));
-    if (WEXITSTATUS(status) == 77)
-        GTEST_SKIP() << "no small file system can be mounted here";
-    EXPECT_EQ(WEXITSTATUS(status), 0);
+        const std::string full = "Tarsis database " + path + " is full: ";
+        for (auto [name, step] : {
+                 std::pair<const char*, std::function<void()>>{
+                     "look-up",
+                     [&] {
+                         openSqliteStore(path, OpenMode::CreateIfMissing)->findShape({"W", "1226"});
+                     }},
+                 {"save",
+                  [&] {
+                      openSqliteStore(path, OpenMode::ExistingOnly)
+                          ->savePart(samplePart({"J1", "G1", "M2"}));
+                  }},
+             }) {
+            try {
+                step();
+                std::fprintf(stderr, "%s: no failure\n", name);
+                return 3;
+            } catch (const StoreError& e) {
+                if (e.kind() != Kind::Full || std::string(e.what()).rfind(full, 0) != 0) {
+                    std::fprintf(stderr, "%s: %s\n", name, e.what());
+                    return 4;
+                }
+            }
+        }
+        auto look = openSqliteStore(path, OpenMode::ReadOnly);
+        return look->listParts(std::nullopt).size() == 1 && look->findPart({"J1", "G1", "M1"}) ? 0
+                                                                                               : 5;
+    });
+    if (!outcome.skipped.empty())
+        GTEST_SKIP() << outcome.skipped;
+    EXPECT_EQ(outcome.exitCode, 0);
 }
 
 TEST(StoreFailure, ABusyDatabaseSaysSoAfterTheWait)

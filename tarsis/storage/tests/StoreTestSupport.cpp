@@ -1,16 +1,25 @@
 // Test helpers; see StoreTestSupport.h.
 #include "StoreTestSupport.h"
 
+#include "testing/TemporaryFolder.h"
+
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <string>
 
 #include <fcntl.h>
+#include <grp.h>
 #include <linux/fs.h>
+#include <sched.h>
 #include <sys/ioctl.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace tarsis::testing {
@@ -205,6 +214,112 @@ PartRecord samplePart(const PartKey& key, int operationCount)
             part.entries.push_back(RefPlane{0, 0, 0, 0, "+", "+", "B"});
     }
     return part;
+}
+
+namespace {
+
+// The exit code of a child that could not set itself up.
+constexpr int kCannotRun = 77;
+
+// Runs setUp and then body in a child process; a setUp that fails makes
+// the outcome skipped with the reason given.
+ChildOutcome inChild(const std::function<bool()>& setUp, const std::function<int()>& body,
+                     const std::string& reason)
+{
+    std::fflush(nullptr);
+    const pid_t child = fork();
+    if (child < 0)
+        return {-1, "no child process can be made"};
+    if (child == 0) {
+        int code = kCannotRun;
+        if (setUp()) {
+            try {
+                code = body();
+            } catch (const std::exception& e) {
+                std::fprintf(stderr, "%s\n", e.what());
+                code = 1;
+            }
+            code = code == kCannotRun ? 1 : code;
+        }
+        std::fflush(nullptr);
+        _exit(code);
+    }
+    int status = 0;
+    if (waitpid(child, &status, 0) != child || !WIFEXITED(status))
+        return {-1, ""};
+    if (WEXITSTATUS(status) == kCannotRun)
+        return {-1, reason};
+    return {WEXITSTATUS(status), ""};
+}
+
+} // namespace
+
+ChildOutcome onFileSystemOfItsOwn(const std::filesystem::path& folder, const std::string& size,
+                                  const std::function<int()>& body)
+{
+    auto setUp = [&] {
+        const uid_t uid = geteuid();
+        const gid_t gid = getegid();
+        if (unshare(CLONE_NEWNS | (uid == 0 ? 0 : CLONE_NEWUSER)) != 0)
+            return false;
+        if (uid != 0) {
+            testsupport::writeFile("/proc/self/setgroups", "deny");
+            testsupport::writeFile("/proc/self/uid_map",
+                                   std::to_string(uid) + " " + std::to_string(uid) + " 1");
+            testsupport::writeFile("/proc/self/gid_map",
+                                   std::to_string(gid) + " " + std::to_string(gid) + " 1");
+        }
+        const std::string options = "size=" + size;
+        return mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 &&
+               mount("tmpfs", folder.c_str(), "tmpfs", 0, options.c_str()) == 0;
+    };
+    return inChild(setUp, body,
+                   "no file system of its own can be mounted here (mount namespaces refused)");
+}
+
+bool remountReadOnly(const std::filesystem::path& folder)
+{
+    return mount(nullptr, folder.c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr) == 0;
+}
+
+std::int64_t fillFileSystem(const std::filesystem::path& folder, std::int64_t leaveFree)
+{
+    const std::string filler = (folder / "filler").string();
+    const int fd = ::open(filler.c_str(), O_CREAT | O_WRONLY | O_APPEND | O_CLOEXEC, 0644);
+    if (fd < 0)
+        return -1;
+    const std::string block(4096, 'f');
+    while (::write(fd, block.data(), block.size()) > 0) {
+    }
+    struct stat info {};
+    ::fstat(fd, &info);
+    if (leaveFree > 0)
+        ::ftruncate(fd, std::max<off_t>(0, info.st_size - static_cast<off_t>(leaveFree)));
+    ::close(fd);
+    struct statvfs disk {};
+    ::statvfs(folder.c_str(), &disk);
+    return static_cast<std::int64_t>(disk.f_bavail) * static_cast<std::int64_t>(disk.f_frsize);
+}
+
+ChildOutcome asUser(uid_t uid, gid_t gid, const std::function<int()>& body)
+{
+    if (geteuid() != 0)
+        return {-1, "only root may run a child as another user"};
+    auto setUp = [&] { return setgroups(0, nullptr) == 0 && setgid(gid) == 0 && setuid(uid) == 0; };
+    return inChild(setUp, body, "the child cannot become user " + std::to_string(uid));
+}
+
+std::vector<std::string> filesWithOwners(const std::filesystem::path& folder)
+{
+    std::vector<std::string> files;
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) {
+        struct stat info {};
+        ::lstat(entry.path().c_str(), &info);
+        files.push_back(entry.path().filename().string() + ":" + std::to_string(info.st_uid));
+    }
+    std::sort(files.begin(), files.end());
+    return files;
 }
 
 } // namespace tarsis::testing

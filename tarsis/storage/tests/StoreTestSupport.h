@@ -5,7 +5,13 @@
 
 #include "tarsis/Records.h"
 
+#include <sys/types.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
 #include <string>
+#include <vector>
 
 struct sqlite3;
 
@@ -64,5 +70,35 @@ long long pageCount(const std::string& path);
 // A part with a plane and one of each operation kind, planes and
 // operations in a fixed order; operationCount operations in all.
 PartRecord samplePart(const PartKey& key, int operationCount = 6);
+
+// What a test run in a child process came to: its exit code, or why it
+// could not run (the test then skips with that reason).
+struct ChildOutcome {
+    int exitCode = -1;
+    std::string skipped;
+};
+
+// Runs body in a child process in which folder is a file system of its own
+// of the given size (a tmpfs, "512k"), in a mount namespace (and a user
+// namespace where this process is not root), so that a disk can fill up or
+// be read-only without touching the machine's. body answers the child's
+// exit code; it must not use the test framework's checks (they would fail
+// in the child only): it tells what went wrong on stderr.
+ChildOutcome onFileSystemOfItsOwn(const std::filesystem::path& folder, const std::string& size,
+                                  const std::function<int()>& body);
+// In such a child: makes the file system on folder read-only; false when
+// it cannot be.
+bool remountReadOnly(const std::filesystem::path& folder);
+// Fills the file system that holds folder until at most leaveFree bytes
+// are free (a file "filler" in folder); answers the bytes left free.
+std::int64_t fillFileSystem(const std::filesystem::path& folder, std::int64_t leaveFree);
+
+// Runs body in a child process as the given user and group (no others),
+// where this process may change its user (root); the child's exit code as
+// above.
+ChildOutcome asUser(uid_t uid, gid_t gid, const std::function<int()>& body);
+
+// The names in folder, with the user owning each: "tarsis.db:1000".
+std::vector<std::string> filesWithOwners(const std::filesystem::path& folder);
 
 } // namespace tarsis::testing

@@ -33,9 +33,11 @@ const CLI::Validator kDecimal(
     },
     "");
 
+// An empty job, group or mark shows as "".
 std::string keyText(const PartKey& key)
 {
-    return key.job + " / " + key.group + " / " + key.mark;
+    auto text = [](const std::string& name) { return name.empty() ? "\"\"" : name; };
+    return text(key.job) + " / " + text(key.group) + " / " + text(key.mark);
 }
 
 std::string measuringSystemText(int system)
@@ -48,30 +50,55 @@ std::string measuringSystemText(int system)
     return text;
 }
 
-std::string entryText(const PartEntry& entry)
+// One entry of a part, its lengths in the part's measuring system; tool
+// sizes sent in another system say their unit.
+std::string entryText(const PartEntry& entry, int system)
 {
+    auto length = [system](double value) { return formatLength(value, system); };
     if (const auto* p = std::get_if<RefPlane>(&entry)) {
-        return "plane        start " + formatNumber(p->startX) + ", " + formatNumber(p->startU) +
-               "  rise " + formatNumber(p->rise) + "  run " + formatNumber(p->run) +
-               "  direction '" + p->directionX + "' '" + p->directionU + "'  pattern '" +
-               p->pattern + "'";
+        return "plane        start " + length(p->startX) + ", " + length(p->startU) + "  rise " +
+               length(p->rise) + "  run " + length(p->run) + "  direction '" + p->directionX +
+               "' '" + p->directionU + "'  pattern '" + p->pattern + "'";
     }
     const Operation& op = std::get<Operation>(entry);
     std::string kind(toText(op.kind));
     std::string text = kind + std::string(13 - std::min<std::size_t>(kind.size(), 12), ' ') +
-                       std::string(toText(op.face)) + "  x " + formatNumber(op.x) + "  u " +
-                       formatNumber(op.u);
+                       std::string(toText(op.face)) + "  x " + length(op.x) + "  u " + length(op.u);
     if (op.kind == OperationKind::Stencil)
         return text + "  text \"" + op.text + "\"";
-    text += "  inc " + formatNumber(op.xInc) + ", " + formatNumber(op.uInc) + "  count " +
+    text += "  inc " + length(op.xInc) + ", " + length(op.uInc) + "  count " +
             std::to_string(op.numX) + ", " + std::to_string(op.numU);
     if (op.kind != OperationKind::Hole)
         return text;
-    text += "  tool " + formatNumber(op.toolSize1) + ", " + formatNumber(op.toolSize2) + " '" +
+    const int toolSystem = op.toolMeasuringSystem.value_or(system);
+    const std::string_view unit = lengthUnit(toolSystem);
+    text += "  tool " + formatLength(op.toolSize1, toolSystem) + ", " +
+            formatLength(op.toolSize2, toolSystem) +
+            (toolSystem != system && !unit.empty() ? " " + std::string(unit) : "") + " '" +
             op.toolShape + "'  orientation " + std::to_string(op.orientation);
     if (op.toolMeasuringSystem)
         text += "  tool system " + measuringSystemText(*op.toolMeasuringSystem);
     return text;
+}
+
+// What "lengths in ..." names for a measuring system, or nothing.
+std::string unitName(int system)
+{
+    const std::string_view unit = lengthUnit(system);
+    return unit == "in" ? "inches" : unit == "mm" ? "millimetres" : "";
+}
+
+std::vector<std::string> partRow(const PartSummary& p)
+{
+    return {p.key.job,
+            p.key.group,
+            p.key.mark,
+            p.shape.section,
+            p.shape.description,
+            std::to_string(p.quantity),
+            lengthWithUnit(p.length, p.measuringSystem),
+            std::to_string(p.operationCount),
+            p.savedAt};
 }
 
 // What the command line asked for.
@@ -93,11 +120,10 @@ public:
     {
         const std::string& path = m_request.database;
         bool existed = std::filesystem::exists(path);
-        auto store = openSqliteStore(path, OpenMode::CreateIfMissing);
-        m_out << (existed ? "Database " : "Created database ") << path << ": "
-              << store->listShapes().size() << " shapes, " << store->listMachines().size()
-              << " machines, " << store->listParts(std::nullopt).size() << " parts, "
-              << store->listMults().size() << " mults.\n";
+        const StoreCounts counts = openSqliteStore(path, OpenMode::CreateIfMissing)->counts();
+        m_out << (existed ? "Database " : "Created database ") << path << ": " << counts.shapes
+              << " shapes, " << counts.machines << " machines, " << counts.parts << " parts, "
+              << counts.mults << " mults.\n";
     }
 
     void check()
@@ -115,7 +141,8 @@ public:
             return;
         }
         TextTable table({"SECTION", "DESCRIPTION", "NAME", "UNITS", "DEPTH", "WEB", "FLANGE WIDTH",
-                         "FLANGE THICKNESS", "SURFACE", "WEIGHT"});
+                         "FLANGE THICKNESS", "SURFACE", "WEIGHT"},
+                        cellWidth());
         for (const ShapeRecord& s : shapes) {
             table.addRow({s.key.section, s.key.description, s.name, std::string(toText(s.units)),
                           formatNumber(s.depth), formatNumber(s.webThickness),
@@ -148,7 +175,7 @@ public:
             m_out << "No machines.\n";
             return;
         }
-        TextTable table({"NAME", "DESCRIPTION"});
+        TextTable table({"NAME", "DESCRIPTION"}, cellWidth());
         for (const MachineRecord& m : machines)
             table.addRow({m.name, m.description});
         print(table);
@@ -166,22 +193,28 @@ public:
         m_out << "Removed machine " << m_request.machine.name << ".\n";
     }
 
+    // Two passes, one row at a time: the first lines the columns up (without
+    // counting operations, which reads them all), the second prints. A
+    // database of a million parts is listed in the memory of one.
     void listParts()
     {
         const std::optional<std::string>& job = m_request.job;
-        auto parts = lookUp()->listParts(job);
-        if (parts.empty()) {
+        auto store = lookUp();
+        TextTable table({"JOB", "GROUP", "MARK", "SECTION", "DESCRIPTION", "QUANTITY", "LENGTH",
+                         "OPERATIONS", "SAVED"},
+                        cellWidth());
+        bool any = false;
+        store->visitParts(job, false, [&](const PartSummary& p) {
+            table.measure(partRow(p));
+            any = true;
+        });
+        if (!any) {
             m_out << (job ? "No parts in job " + *job + ".\n" : std::string("No parts.\n"));
             return;
         }
-        TextTable table({"JOB", "GROUP", "MARK", "SECTION", "DESCRIPTION", "QUANTITY", "LENGTH",
-                         "OPERATIONS", "SAVED"});
-        for (const PartSummary& p : parts) {
-            table.addRow({p.key.job, p.key.group, p.key.mark, p.shape.section, p.shape.description,
-                          std::to_string(p.quantity), formatNumber(p.length),
-                          std::to_string(p.operationCount), p.savedAt});
-        }
-        print(table);
+        table.printHeader(m_out);
+        store->visitParts(job, true,
+                          [&](const PartSummary& p) { table.printRow(m_out, partRow(p)); });
     }
 
     void showPart()
@@ -194,7 +227,7 @@ public:
         const PartHeader& h = part->header;
         m_out << "Part " << keyText(key) << "\n";
         TextTable header({"  quantity", std::to_string(h.quantity)});
-        header.addRow({"  length", formatNumber(h.length)});
+        header.addRow({"  length", lengthWithUnit(h.length, h.measuringSystem)});
         header.addRow({"  section", h.shape.section + " " + h.shape.description});
         header.addRow({"  grade", h.grade});
         header.addRow({"  text 1", h.text1});
@@ -205,12 +238,14 @@ public:
         header.addRow({"  part kind", std::to_string(h.partKind)});
         header.addRow({"  saved", part->savedAt});
         header.print(m_out);
-        m_out << "Entries, in arrival order: " << part->entries.size() << "\n";
+        const std::string unit = unitName(h.measuringSystem);
+        m_out << "Entries, in arrival order" << (unit.empty() ? "" : ", lengths in " + unit) << ": "
+              << part->entries.size() << "\n";
         int n = 0;
         for (const PartEntry& entry : part->entries) {
             std::string number = std::to_string(++n);
             m_out << std::string(number.size() < 4 ? 4 - number.size() : 0, ' ') << number << "  "
-                  << entryText(entry) << "\n";
+                  << entryText(entry, h.measuringSystem) << "\n";
         }
     }
 
@@ -222,11 +257,13 @@ public:
             return;
         }
         TextTable table({"JOB", "GROUP", "MARK", "SECTION", "DESCRIPTION", "MACHINE", "QUANTITY",
-                         "LENGTH", "PIECES", "SAVED"});
+                         "LENGTH", "PIECES", "SAVED"},
+                        cellWidth());
         for (const MultSummary& m : mults) {
             table.addRow({m.key.job, m.key.group, m.key.mark, m.shape.section, m.shape.description,
-                          m.machine, std::to_string(m.quantity), formatNumber(m.length),
-                          std::to_string(m.pieceCount), m.savedAt});
+                          m.machine, std::to_string(m.quantity),
+                          lengthWithUnit(m.length, m.measuringSystem), std::to_string(m.pieceCount),
+                          m.savedAt});
         }
         print(table);
     }
@@ -242,8 +279,8 @@ public:
         m_out << "Mult " << keyText(key) << "\n";
         TextTable header({"  number", std::to_string(h.number)});
         header.addRow({"  quantity", std::to_string(h.quantity)});
-        header.addRow({"  length", formatNumber(h.length)});
-        header.addRow({"  kerf", formatNumber(h.kerf)});
+        header.addRow({"  length", lengthWithUnit(h.length, h.measuringSystem)});
+        header.addRow({"  kerf", lengthWithUnit(h.kerf, h.measuringSystem)});
         header.addRow({"  section", h.shape.section + " " + h.shape.description});
         header.addRow({"  grade", h.grade});
         header.addRow({"  machine", h.machine});
@@ -255,13 +292,13 @@ public:
         m_out << "Pieces, in arrival order: " << mult->pieces.size() << "\n";
         if (mult->pieces.empty())
             return;
-        TextTable pieces({"#", "JOB", "GROUP", "MARK", "QUANTITY"});
+        TextTable pieces({"#", "JOB", "GROUP", "MARK", "QUANTITY"}, TextTable::kWhole, "  ");
         int n = 0;
         for (const MultPiece& p : mult->pieces) {
             pieces.addRow({std::to_string(++n), p.key.job, p.key.group, p.key.mark,
                            std::to_string(p.quantity)});
         }
-        pieces.print(m_out, "  ");
+        pieces.print(m_out);
     }
 
 private:
@@ -278,10 +315,9 @@ private:
     }
 
     // Lists cut long cells unless --wide asks for them whole.
-    void print(const TextTable& table)
-    {
-        table.print(m_out, "", m_request.wide ? TextTable::kWhole : kListCellWidth);
-    }
+    std::size_t cellWidth() const { return m_request.wide ? TextTable::kWhole : kListCellWidth; }
+
+    void print(const TextTable& table) { table.print(m_out); }
 
     [[noreturn]] void notFound(const char* what, const PartKey& key, const TarsisStore& store)
     {
@@ -309,6 +345,8 @@ public:
             ->check(kNotEmpty)
             ->option_text("FILE");
         m_app.require_subcommand(0, 1);
+        // --database after a command too (every command inherits this).
+        m_app.fallthrough();
 
         command(m_app, "help", "show this help", nullptr);
         command(m_app, "init", "create the database with its built-in catalog", &Tool::init);
@@ -344,8 +382,7 @@ public:
 
         CLI::App* parts = group("parts", "the parts the import stored");
         CLI::App* listParts = command(*parts, "list", "list the parts", &Tool::listParts);
-        listParts->add_option("--job", m_request.job, "only the parts of this job")
-            ->check(kNotEmpty);
+        listParts->add_option("--job", m_request.job, "only the parts of this job");
         wide(listParts);
         partKey(*command(*parts, "show", "show a part with every entry", &Tool::showPart));
 
@@ -424,11 +461,15 @@ private:
             ->check(kNotEmpty);
     }
 
+    // Any key, an empty text included ("" on the command line): the save
+    // takes an empty group, a mult is saved under an empty job and group
+    // when the bar file carries none, and parts saved before keys were
+    // checked may have an empty job.
     void partKey(CLI::App& sub)
     {
-        sub.add_option("JOB", m_request.key.job)->required()->check(kNotEmpty);
-        sub.add_option("GROUP", m_request.key.group)->required()->check(kNotEmpty);
-        sub.add_option("MARK", m_request.key.mark)->required()->check(kNotEmpty);
+        sub.add_option("JOB", m_request.key.job)->required();
+        sub.add_option("GROUP", m_request.key.group)->required();
+        sub.add_option("MARK", m_request.key.mark)->required();
     }
 
     CLI::App m_app{"", "tarsis"};

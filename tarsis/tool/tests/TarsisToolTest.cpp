@@ -1,5 +1,6 @@
 // The tarsis tool's commands against a temporary database.
 #include "tarsis/TarsisTool.h"
+#include "HeapProbe.h"
 #include "StoreTestSupport.h"
 #include "tarsis/SqliteStore.h"
 #include "testing/TemporaryDatabase.h"
@@ -7,9 +8,15 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <sstream>
+#include <streambuf>
 
 namespace tarsis {
 namespace {
@@ -132,8 +139,6 @@ TEST_F(TarsisToolTest, BadCommandLinesSayWhatIsWrong)
         // Names are not empty.
         {{"shapes", "add", "", "4431"}, "SECTION: must not be empty"},
         {{"machines", "add", ""}, "NAME: must not be empty"},
-        {{"parts", "show", "J1", "", "M1"}, "GROUP: must not be empty"},
-        {{"parts", "list", "--job", ""}, "--job: must not be empty"},
         {{"shapes", "add", "W", "4431", "--name", ""}, "--name: must not be empty"},
         // An option given twice is refused, not the last one taken.
         {with(shapeAdd, {"--depth", "1", "--depth", "2"}),
@@ -257,7 +262,7 @@ TEST_F(TarsisToolTest, PartsAreListedAndShownWithEveryEntryInOrder)
         "  section           W 1226",
         "  number            70000",
         "  measuring system  0 (inch)",
-        "Entries, in arrival order: 5",
+        "Entries, in arrival order, lengths in inches: 5",
         "   1  plane        start 0, 3.245  rise 0  run 0  direction '+' '-'  pattern 'A'",
         "   2  hole         web  x 10  u 1.5  inc 0, 0  count 1, 1  tool 0.8125, 0 'RD'  "
         "orientation 0\n",
@@ -293,7 +298,7 @@ TEST_F(TarsisToolTest, MultsAreListedAndShownWithTheirPieces)
     EXPECT_TRUE(contains(list.out, "SAW1")) << list.out;
     Result show = run({"mults", "show", "J1", "G1", "BAR1"});
     EXPECT_EQ(show.code, 0) << show.err;
-    EXPECT_TRUE(contains(show.out, "  kerf              0.125\n")) << show.out;
+    EXPECT_TRUE(contains(show.out, "  kerf              0.125 in\n")) << show.out;
     EXPECT_TRUE(contains(show.out, "Pieces, in arrival order: 2")) << show.out;
     EXPECT_LT(show.out.find("P2"), show.out.find("P1"));
     EXPECT_EQ(run({"mults", "show", "J1", "G1", "BAR2"}).code, 1);
@@ -367,6 +372,225 @@ TEST_F(TarsisToolTest, TheDatabaseOptionOverridesTheEnvironment)
     EXPECT_FALSE(std::filesystem::exists(m_temp.path()));
     EXPECT_EQ(run({"init"}).code, 0);
     EXPECT_TRUE(std::filesystem::exists(m_temp.path()));
+}
+
+// Every key the save takes is shown, listed and found: an empty group, and
+// the empty job and group of a mult whose bar file carries none; so is a
+// part an older program stored without a job.
+TEST_F(TarsisToolTest, EveryKeyTheSaveTakesIsShownListedAndFound)
+{
+    init();
+    {
+        auto store = openSqliteStore(m_temp.path(), OpenMode::ExistingOnly);
+        store->savePart(samplePart({"J1", "", "M1"}, 2));
+        MultRecord mult;
+        mult.header.key = {"", "", "BAR1"};
+        mult.pieces = {{{"J1", "", "M1"}, 2}};
+        store->saveMult(mult);
+    }
+    testing::execSql(m_temp.path(),
+                     "INSERT INTO parts (job, grp, mark, quantity, length, section, description,"
+                     " grade, text1, number, text2, text3, measuring_system, part_kind, saved_at)"
+                     " VALUES ('', 'G1', 'OLD', 1, 1, 'W', '1226', '', '', 0, '', '', 0, 0, '')");
+    Result part = run({"parts", "show", "J1", "", "M1"});
+    EXPECT_EQ(part.code, 0) << part.err;
+    EXPECT_TRUE(contains(part.out, "Part J1 / \"\" / M1\n")) << part.out;
+    EXPECT_TRUE(contains(run({"parts", "list", "--job", "J1"}).out, "M1")) << part.out;
+    Result old = run({"parts", "list", "--job", ""});
+    EXPECT_TRUE(contains(old.out, "OLD")) << old.out;
+    EXPECT_FALSE(contains(old.out, "M1")) << old.out;
+    EXPECT_EQ(run({"parts", "show", "", "G1", "OLD"}).code, 0);
+    Result mult = run({"mults", "show", "", "", "BAR1"});
+    EXPECT_EQ(mult.code, 0) << mult.err;
+    EXPECT_TRUE(contains(mult.out, "Mult \"\" / \"\" / BAR1\n")) << mult.out;
+    Result missing = run({"parts", "show", "J1", "", "M2"});
+    EXPECT_EQ(missing.code, 1);
+    EXPECT_TRUE(contains(missing.err, "No part J1 / \"\" / M2 in ")) << missing.err;
+    EXPECT_EQ(run({"parts", "list", "--job", "J9"}).out, "No parts in job J9.\n");
+}
+
+// --database, the tool's own option, may also follow the command.
+TEST_F(TarsisToolTest, TheDatabaseMayBeNamedAfterTheCommand)
+{
+    const TemporaryDatabase other; // TARSIS_DATABASE names it: it must stay unmade
+    for (std::vector<std::string> args : {std::vector<std::string>{"init", "--database"},
+                                          {"parts", "list", "--database"},
+                                          {"parts", "show", "J1", "G1", "M1", "--database"},
+                                          {"parts", "list", "--job", "J1", "--database"}}) {
+        SCOPED_TRACE(args[0] + " " + args[1]);
+        args.push_back(m_temp.path());
+        Result r = run(args, false);
+        EXPECT_TRUE(r.code == 0 || contains(r.err, "No part J1 / G1 / M1 in " + m_temp.path()))
+            << r.err;
+    }
+    EXPECT_TRUE(std::filesystem::exists(m_temp.path()));
+    EXPECT_FALSE(std::filesystem::exists(other.path()));
+    Result twice = run({"--database", "a.db", "parts", "list", "--database", "b.db"}, false);
+    EXPECT_EQ(twice.code, 2);
+    EXPECT_TRUE(contains(twice.err, "tarsis: --database")) << twice.err;
+}
+
+// Lengths say their unit, from the part's or mult's measuring system, and
+// carry no digits a conversion leaves (6000 mm in inches); a tool sent in
+// another system than its part's says its own.
+TEST_F(TarsisToolTest, LengthsShowTheirUnitWithoutConversionNoise)
+{
+    init();
+    {
+        auto store = openSqliteStore(m_temp.path(), OpenMode::ExistingOnly);
+        PartRecord inch = samplePart({"J1", "G1", "INCH"}, 1);
+        inch.header.length = 6000 / 25.4;
+        std::get<Operation>(inch.entries[1]).x = 819.0 / 64;
+        std::get<Operation>(inch.entries[1]).toolSize1 = 22;
+        std::get<Operation>(inch.entries[1]).toolMeasuringSystem = 2;
+        store->savePart(inch);
+        PartRecord metric = samplePart({"J1", "G1", "METRIC"}, 1);
+        metric.header.length = 6000;
+        metric.header.measuringSystem = 2;
+        std::get<Operation>(metric.entries[1]).x = 100.0 / 3;
+        store->savePart(metric);
+        MultRecord mult;
+        mult.header.key = {"J1", "G1", "BAR1"};
+        mult.header.length = 12000 / 25.4;
+        mult.header.kerf = 3.175 / 25.4;
+        store->saveMult(mult);
+    }
+    Result inch = run({"parts", "show", "J1", "G1", "INCH"});
+    EXPECT_TRUE(contains(inch.out, "  length            236.2205 in\n")) << inch.out;
+    EXPECT_TRUE(contains(inch.out, "Entries, in arrival order, lengths in inches: 2\n"))
+        << inch.out;
+    EXPECT_TRUE(contains(inch.out, "hole         web  x 12.7969  u 1.5  inc 0, 0  count 1, 1  "
+                                   "tool 22, 0 mm 'RD'  orientation 0  tool system 2 (metric)\n"))
+        << inch.out;
+    Result metric = run({"parts", "show", "J1", "G1", "METRIC"});
+    EXPECT_TRUE(contains(metric.out, "  length            6000 mm\n")) << metric.out;
+    EXPECT_TRUE(contains(metric.out, "lengths in millimetres: 2\n")) << metric.out;
+    EXPECT_TRUE(contains(metric.out, "x 33.33  u 1.5")) << metric.out;
+    EXPECT_TRUE(contains(metric.out, "tool 0.81, 0 'RD'")) << metric.out;
+    Result list = run({"parts", "list"});
+    EXPECT_TRUE(contains(list.out, "  236.2205 in  ")) << list.out;
+    EXPECT_TRUE(contains(list.out, "  6000 mm      ")) << list.out;
+    Result mult = run({"mults", "show", "J1", "G1", "BAR1"});
+    EXPECT_TRUE(contains(mult.out, "  length            472.4409 in\n")) << mult.out;
+    EXPECT_TRUE(contains(mult.out, "  kerf              0.125 in\n")) << mult.out;
+    EXPECT_TRUE(contains(run({"mults", "list"}).out, "  472.4409 in  "));
+}
+
+// Output that counts its lines and keeps nothing.
+class LineCounter : public std::streambuf {
+public:
+    std::size_t lines = 0;
+
+protected:
+    int_type overflow(int_type c) override
+    {
+        lines += c == '\n';
+        return c;
+    }
+    std::streamsize xsputn(const char* s, std::streamsize n) override
+    {
+        lines += static_cast<std::size_t>(std::count(s, s + n, '\n'));
+        return n;
+    }
+};
+
+// A listing holds one part at a time however many the database has, and
+// the count of a database is counted, not listed: a million parts once
+// took 1.2 GB to list.
+TEST_F(TarsisToolTest, ListingAndCountingHoldOnePartAtATime)
+{
+    init();
+    testing::execSql(
+        m_temp.path(),
+        "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 20000)"
+        " INSERT INTO parts (job, grp, mark, quantity, length, section, description,"
+        " grade, text1, number, text2, text3, measuring_system, part_kind, saved_at)"
+        " SELECT 'JOB' || (i / 1000), 'G1', 'MARK-' || i, 1, 120.5, 'W', '1226', 'A992',"
+        " '', 0, '', '', 0, 1, '2026-01-01T00:00:00Z' FROM n");
+    for (std::vector<std::string> args :
+         {std::vector<std::string>{"parts", "list"}, {"parts", "list", "--wide"}, {"init"}}) {
+        SCOPED_TRACE(args.back());
+        args.insert(args.begin(), {"--database", m_temp.path()});
+        LineCounter counter;
+        std::ostream out(&counter);
+        std::ostringstream err;
+        int code = -1;
+        const std::size_t peak =
+            testing::peakHeapGrowth([&] { code = runTarsisTool(args, out, err); });
+        EXPECT_EQ(code, 0) << err.str();
+        EXPECT_EQ(counter.lines, args.back() == "init" ? 1u : 20001u);
+        EXPECT_LT(peak, 256u * 1024) << "bytes held at the peak";
+    }
+}
+
+// Anyone who may read a database looks at it, wherever it lies, and leaves
+// nothing beside it: a write-ahead log or index of the looker's would keep
+// the owner's own programs from writing. A writer at work is read through
+// its log. The tool runs as another user (the tests run as root).
+TEST_F(TarsisToolTest, AnyoneWhoMayReadADatabaseLooksAtItAndLeavesNothingBehind)
+{
+    constexpr uid_t kOwner = 4321;
+    constexpr uid_t kLooker = 65534;
+    std::filesystem::permissions(m_temp.folder(), std::filesystem::perms::others_exec,
+                                 std::filesystem::perm_options::add);
+    const std::filesystem::path shop = m_temp.folder() / "shop";
+    std::filesystem::create_directory(shop);
+    const std::string path = (shop / "tarsis.db").string();
+    openSqliteStore(path, OpenMode::CreateIfMissing)->savePart(samplePart({"J1", "G1", "M1"}, 4));
+    ASSERT_EQ(::chown(shop.c_str(), kOwner, kOwner), 0);
+    ASSERT_EQ(::chown(path.c_str(), kOwner, kOwner), 0);
+
+    // The program itself as user, its output in files of the test's.
+    auto runAs = [&](uid_t user, std::vector<std::string> args) {
+        args.insert(args.begin(), {TARSIS_TOOL_PATH, "--database", path});
+        const std::string outFile = (m_temp.folder() / "out").string();
+        const std::string errFile = (m_temp.folder() / "err").string();
+        const int out = ::open(outFile.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+        const int err = ::open(errFile.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+        const testing::ChildOutcome outcome = testing::asUser(user, user, [&] {
+            std::vector<char*> argv;
+            for (std::string& a : args)
+                argv.push_back(a.data());
+            argv.push_back(nullptr);
+            ::dup2(out, 1);
+            ::dup2(err, 2);
+            ::execv(argv[0], argv.data());
+            return 126;
+        });
+        ::close(out);
+        ::close(err);
+        return std::make_pair(outcome,
+                              Result{outcome.exitCode, readFile(outFile), readFile(errFile)});
+    };
+    const std::vector<std::vector<std::string>> looks = {
+        {"parts", "list"}, {"parts", "show", "J1", "G1", "M1"}, {"shapes", "list"}, {"check"}};
+    const std::vector<std::string> alone = {"tarsis.db:" + std::to_string(kOwner)};
+    for (auto mode : {std::filesystem::perms(0755), std::filesystem::perms(0777)}) {
+        SCOPED_TRACE(mode == std::filesystem::perms(0755) ? "a folder the looker may not write"
+                                                          : "a folder anyone may write");
+        std::filesystem::permissions(shop, mode);
+        for (const auto& args : looks) {
+            SCOPED_TRACE(args.front() + " " + args.back());
+            auto [outcome, r] = runAs(kLooker, args);
+            if (!outcome.skipped.empty())
+                GTEST_SKIP() << outcome.skipped;
+            EXPECT_EQ(r.code, 0) << r.err;
+            EXPECT_EQ(testing::filesWithOwners(shop), alone);
+        }
+    }
+    {
+        // The owner's writer at work, with a part only in its log (SQLite
+        // gives root's log and index to the database's owner).
+        auto writer = openSqliteStore(path, OpenMode::ExistingOnly);
+        writer->savePart(samplePart({"J1", "G1", "M2"}, 2));
+        const std::vector<std::string> writing = testing::filesWithOwners(shop);
+        ASSERT_EQ(writing.size(), 3u);
+        auto [outcome, r] = runAs(kLooker, {"parts", "show", "J1", "G1", "M2"});
+        EXPECT_EQ(r.code, 0) << r.err;
+        EXPECT_EQ(testing::filesWithOwners(shop), writing);
+    }
+    auto [outcome, add] = runAs(kOwner, {"machines", "add", "SAW9"});
+    EXPECT_EQ(add.code, 0) << add.err;
 }
 
 } // namespace

@@ -114,6 +114,7 @@ struct PartSummary {
     ShapeKey shape;
     int quantity = 0;
     double length = 0;
+    int measuringSystem = 0;
     int operationCount = 0;
     std::string savedAt;
 };
@@ -149,6 +150,7 @@ struct MultSummary {
     std::string machine;
     int quantity = 0;
     double length = 0;
+    int measuringSystem = 0;
     int pieceCount = 0;
     std::string savedAt;
 };

@@ -74,10 +74,14 @@ namespace tarsis {
 
 constexpr int kSchemaVersion = 2;
 
+// A file that this process may not write (its mode, or a read-only disk) is
+// only looked at, whatever the mode: read as it is, with nothing made beside
+// it, and every write fails as read-only, with the text a save gets.
 enum class OpenMode {
     CreateIfMissing, // create the file (and its folder) with schema and built-in catalog
     ExistingOnly,    // StoreError Missing when there is no initialised file
-    ReadOnly,        // as ExistingOnly, and never writes: every write fails as read-only
+    ReadOnly,        // as ExistingOnly, and only looks: reads wherever the file can be read
+                     // and makes nothing beside it (no log or index of its own)
 };
 
 // When a commit is on the disk; see Durability above. FlushedCommit is the

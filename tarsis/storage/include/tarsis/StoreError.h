@@ -17,6 +17,7 @@ public:
         Full,         // the disk or the database is full
         ReadOnly,     // the file (or its folder) may not be written
         CannotCreate, // a new database (or its folder) cannot be made
+        MissingKey,   // a part or mult piece without a job or a mark
         Conflict,     // the record exists already
         NotFound,     // the record to change does not exist
         Failed,       // any other failure

@@ -8,12 +8,21 @@
 
 #include "tarsis/Records.h"
 
+#include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace tarsis {
+
+struct StoreCounts {
+    std::int64_t shapes = 0;
+    std::int64_t machines = 0;
+    std::int64_t parts = 0;
+    std::int64_t mults = 0;
+};
 
 class TarsisStore {
 public:
@@ -27,16 +36,35 @@ public:
     // request, never by the other methods, which report damage they meet.
     virtual void checkIntegrity() = 0;
 
+    // Throws StoreError ReadOnly, with the text a save would get, when this
+    // store can look at the database but not write it.
+    virtual void requireWritable() = 0;
+
+    virtual StoreCounts counts() = 0;
+
     // Writes the part and all its entries in one transaction, replacing a
-    // stored part with the same job, group and mark.
+    // stored part with the same job, group and mark. A part without a job
+    // or a mark is refused (requireKey).
     virtual void savePart(const PartRecord& part) = 0;
     virtual std::optional<PartRecord> findPart(const PartKey& key) = 0;
     // The shape of a stored part, without reading its operations.
     virtual std::optional<ShapeKey> findPartShape(const PartKey& key) = 0;
-    // Ordered by job, group and mark; all jobs when job is not given.
-    virtual std::vector<PartSummary> listParts(const std::optional<std::string>& job) = 0;
+    // Hands each stored part to visit, one at a time, ordered by job, group
+    // and mark; all jobs when job is not given. operationCount is counted
+    // only when countOperations (else 0): it reads every operation.
+    virtual void visitParts(const std::optional<std::string>& job, bool countOperations,
+                            const std::function<void(const PartSummary&)>& visit) = 0;
+    // visitParts, gathered.
+    std::vector<PartSummary> listParts(const std::optional<std::string>& job)
+    {
+        std::vector<PartSummary> parts;
+        visitParts(job, true, [&](const PartSummary& part) { parts.push_back(part); });
+        return parts;
+    }
 
-    // As savePart, for a mult and its pieces.
+    // As savePart, for a mult and its pieces; a piece without a job or a
+    // mark is refused. The mult's own key may be empty: the bar files carry
+    // no job for it.
     virtual void saveMult(const MultRecord& mult) = 0;
     virtual std::optional<MultRecord> findMult(const PartKey& key) = 0;
     virtual std::vector<MultSummary> listMults() = 0;

@@ -8,10 +8,13 @@
 //   tarsis [--database FILE] mults list [--wide] | show JOB GROUP MARK
 //   tarsis [COMMAND...] --help | -h,  tarsis help,  tarsis --version,  tarsis
 //
-// Only init creates a database, and only init and the add and remove
-// commands write; the others open it read-only. Exit codes: 0 done (help,
-// usage and version included, on stdout), 1 the database refused or lacks
-// what was asked, 2 a bad command line.
+// --database may also follow the command. A key may hold an empty text
+// (""). Only init creates a database, and only init and the add and remove
+// commands write; the others only look, which leaves nothing beside the
+// database. Lists print one row at a time. Lengths carry the unit of their
+// measuring system. Exit codes: 0 done (help, usage and version included,
+// on stdout), 1 the database refused or lacks what was asked, 2 a bad
+// command line.
 #pragma once
 
 #include <iosfwd>
