@@ -12,9 +12,11 @@
 
 #include "testing/TemporaryFolder.h"
 
+#include <array>
 #include <cstdio>
 #include <fstream>
-#include <optional>
+#include <functional>
+#include <map>
 #include <sstream>
 
 namespace {
@@ -86,10 +88,9 @@ std::string dstvFile(const std::string& mark, const std::vector<std::string>& in
 {
     // in: profile, code profile, height, flange width, thickness (mm).
     std::string file = "ST\n";
-    for (const std::string& field :
-         {std::string("EX9"), std::string("D1"), std::string("G1"), mark, std::string("A36"),
-          std::string("1"), in.at(0), in.at(1), std::string("1000"), in.at(2), in.at(3), in.at(4),
-          in.at(4)})
+    for (const std::string& field : {std::string("EX9"), std::string("D1"), std::string("G1"), mark,
+                                     std::string("A36"), std::string("1"), in.at(0), in.at(1),
+                                     std::string("1000"), in.at(2), in.at(3), in.at(4), in.at(4)})
         file += "  " + field + "\n";
     for (const char* field : {"0", "0", "0", "0", "0", "0", "0", "-", "-", "-", "-"})
         file += std::string("  ") + field + "\n";
@@ -339,10 +340,8 @@ TEST_F(CatalogKeysTest, EveryExampleFileKeepsItsShapes)
                         {"FB", "0124", "FB4X1/2"}}});
     for (const Example& example : all) {
         SCOPED_TRACE(example.file);
-        const auto reads =
-            readAll(example.conversion, (kExamples / example.file).string(), 0, [](int) {
-                return true;
-            });
+        const auto reads = readAll(example.conversion, (kExamples / example.file).string(), 0,
+                                   [](int) { return true; });
         ASSERT_EQ(reads.size(), example.parts.size());
         for (std::size_t i = 0; i < reads.size(); ++i) {
             const auto& [section, description, name] = example.parts[i];
@@ -363,8 +362,9 @@ TEST_F(CatalogKeysTest, EveryExampleFileKeepsItsShapes)
 // database names the generator's shape under it. One part in kSaveEvery
 // (a prime, so that the saves fall on every family and variant) is saved,
 // and so is every part whose key the catalog leaves out on purpose: the
-// save finds the shape, or refuses the part as of an undefined shape. A DXF drawing names a catalog line's key as it
-// stands, so one line in kDxfEvery is drawn.
+// save finds the shape, or refuses the part as of an undefined shape. A
+// DXF drawing names a catalog line's key as it stands, so one line in
+// kDxfEvery is drawn.
 TEST_F(CatalogKeysTest, EveryShapeOfTheTableIsFoundUnderTheKeysItsFilesGive)
 {
     constexpr std::size_t kSaveEvery = 199;
