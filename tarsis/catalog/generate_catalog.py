@@ -136,6 +136,8 @@ def _next_separator(text, start):
 
 
 def _leg_text(piece):
+    """An angle leg of a machine-file designation: a decimal as the digits
+    of its reduced fraction (3.5 -> 312), a fraction without its slash."""
     if "." in piece:
         whole, after = piece.split(".", 1)
         digits = re.match(r"\d*", after).group(0)[:18]
@@ -153,7 +155,7 @@ def machine_designation_key(designation):
     or MC; None when the designation is of no family the files key so."""
     first = designation[:1]
     x = _next_separator(designation, 0)
-    if first in "WwCc" and first:
+    if first and first in "WwCc":
         if x < 0:
             return first, designation[1:]
         return first, designation[1 : max(1, x)] + designation[x + 1 :]

@@ -38,7 +38,10 @@ const std::string& catalogText()
 // New database files in a folder of the benchmark's own.
 class Databases {
 public:
-    std::string next() { return (m_folder / ("tarsis" + std::to_string(++m_count) + ".db")).string(); }
+    std::string next()
+    {
+        return (m_folder / ("tarsis" + std::to_string(++m_count) + ".db")).string();
+    }
 
     // The bytes of the database and its write-ahead log, then removes them.
     static double remove(const std::string& path)
@@ -82,8 +85,8 @@ const std::vector<std::string>& storeSchema()
         check(sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr), db, "open");
         std::vector<std::string> statements;
         sqlite3_stmt* st = nullptr;
-        check(sqlite3_prepare_v2(db, "SELECT sql FROM sqlite_master WHERE sql IS NOT NULL", -1,
-                                 &st, nullptr),
+        check(sqlite3_prepare_v2(db, "SELECT sql FROM sqlite_master WHERE sql IS NOT NULL", -1, &st,
+                                 nullptr),
               db, "schema");
         while (sqlite3_step(st) == SQLITE_ROW)
             statements.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
