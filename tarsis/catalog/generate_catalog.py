@@ -5,7 +5,8 @@
                                    that several shapes would share
     generate_catalog.py --check    answers 1 when catalog.csv is not what
                                    the script would write
-    generate_catalog.py --report   lists every shared key and what it names
+    generate_catalog.py --report   lists every shared key and what it names,
+                                   writing nothing
     generate_catalog.py --inputs FILE
                                    writes, for every shape, what each
                                    converter family's files hold for it, the
@@ -582,7 +583,8 @@ def main():
             )
             return 1
         return 0
-    CATALOG.write_text(text)
+    if not args.report:
+        CATALOG.write_text(text)
     print(report(resolutions, args.report))
     return 0
 
