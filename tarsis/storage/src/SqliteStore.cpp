@@ -777,11 +777,13 @@ private:
 
     void insertShape(const ShapeRecord& s)
     {
-        Statement st(m_db,
-                     "INSERT INTO shapes (section, description, name, units, depth, web_thickness,"
-                     " flange_width, flange_thickness, surface, weight) VALUES (?, ?, ?, ?, ?, ?, "
-                     "?, ?, ?, ?)");
-        st.bind(1, s.key.section)
+        // Prepared once: a new database inserts the whole built-in catalog.
+        prepared(m_insertShape,
+                 "INSERT INTO shapes (section, description, name, units, depth, web_thickness,"
+                 " flange_width, flange_thickness, surface, weight) VALUES (?, ?, ?, ?, ?, ?, "
+                 "?, ?, ?, ?)")
+            .reset()
+            .bind(1, s.key.section)
             .bind(2, s.key.description)
             .bind(3, s.name)
             .bind(4, toText(s.units))
@@ -835,6 +837,7 @@ private:
     std::unique_ptr<Statement> m_insertPlane;
     std::unique_ptr<Statement> m_insertOperation;
     std::unique_ptr<Statement> m_findShape;
+    std::unique_ptr<Statement> m_insertShape;
 };
 
 } // namespace

@@ -74,7 +74,7 @@ TEST(StoreFailure, AFullDiskSaysSoAndKeepsEveryPartWhole)
     const fs::path disk = temp.folder() / "disk";
     fs::create_directory(disk);
     const std::string path = (disk / "tarsis.db").string();
-    const testing::ChildOutcome outcome = testing::onFileSystemOfItsOwn(disk, "512k", [&] {
+    const testing::ChildOutcome outcome = testing::onFileSystemOfItsOwn(disk, "4m", [&] {
         int saved = 0;
         try {
             auto store = openSqliteStore(path, OpenMode::CreateIfMissing);
