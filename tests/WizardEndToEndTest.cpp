@@ -9,6 +9,7 @@
 
 #include "tarsis/SqliteStore.h"
 #include "testing/TemporaryDatabase.h"
+#include "testing/TemporaryFolder.h"
 
 #include <QGuiApplication>
 #include <QPixmap>
@@ -17,6 +18,8 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <regex>
+#include <sstream>
 
 class EndToEndTest : public WizardTest {
 protected:
@@ -112,4 +115,58 @@ TEST_F(EndToEndTest, ExampleFilesGoIntoTheDatabaseWhileAFileThatCannotBeOpenedFa
         keys.push_back(part.key.job + " " + part.key.group + " " + part.key.mark);
     std::sort(keys.begin(), keys.end());
     EXPECT_EQ(keys, (std::vector<std::string>{"EX1 G1 A201", "EX1 G1 B101", "EX1 G2 C301"}));
+}
+
+// The log the help shows (log.htm) is the log a run writes: its example
+// files, a beam and one whose section the shape catalog does not hold, are
+// converted with the job typed as in the example, and the log is compared
+// line for line with the help's, the example's folder and time put in.
+TEST_F(EndToEndTest, TheHelpsExampleLogIsTheLogARunWrites)
+{
+    const std::string help = readFile(std::string(QUILLFEN_HELP_DIR) + "/log.htm");
+    const std::size_t begin = help.find("<pre>\n");
+    const std::size_t end = help.find("</pre>");
+    ASSERT_NE(begin, std::string::npos);
+    ASSERT_NE(end, std::string::npos);
+    std::string example = help.substr(begin + 6, end - begin - 6);
+
+    // The help's date in the form the log writes it.
+    const std::regex stamp("^CAD Conversion Begin [A-Z][a-z]+day, [A-Z][a-z]+ [0-9]{2}, [0-9]{4} "
+                           "at [0-9]{2}:[0-9]{2}\n");
+    EXPECT_TRUE(std::regex_search(example, stamp)) << example;
+
+    // The example's files: the example beam under the marks the help shows,
+    // the second with a section the catalog does not hold.
+    const std::filesystem::path folder = m_dir / "job7";
+    std::filesystem::create_directories(folder);
+    std::vector<std::string> beam;
+    std::istringstream lines(readFile(std::string(EXAMPLES_DIR) + "/B101.nc1"));
+    for (std::string line; std::getline(lines, line);)
+        beam.push_back(line);
+    ASSERT_GT(beam.size(), 9u);
+    auto write = [&](const char* mark, const char* profile) {
+        std::vector<std::string> part = beam;
+        part[5] = std::string("  ") + mark;
+        part[8] = std::string("  ") + profile;
+        std::string text;
+        for (const std::string& line : part)
+            text += line + "\n";
+        const std::string path = (folder / (std::string(mark) + ".nc1")).string();
+        testsupport::writeFile(path, text);
+        return path;
+    };
+    const std::string known = write("B1001", "W12X26");
+    const std::string unknown = write("B1002", "W44X335");
+
+    const std::string log = (m_dir / "ConvertLog.Log").string();
+    const WizardImport run{"DSTV For Tolvin Ver : 1.0", {known, unknown}, log, "J7"};
+    EXPECT_EQ(importThroughWizard(*this, run),
+              (std::vector<std::string>{known + "     Complete", unknown + "     Error"}));
+
+    std::string expected;
+    for (std::size_t at = 0; at < example.size(); ++at)
+        expected += example[at] == '\n' ? std::string("\r\n") : std::string(1, example[at]);
+    for (std::size_t at; (at = expected.find("/data/job7/")) != std::string::npos;)
+        expected.replace(at, 11, folder.string() + "/");
+    EXPECT_EQ(withoutTimes(readFile(log)), withoutTimes(expected));
 }

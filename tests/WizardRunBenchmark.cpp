@@ -5,7 +5,9 @@
 // run's figures are its wall time and its ratio to the anchor's, and for
 // the user-interface thread while the run goes on: the longest wait of
 // work handed to it (a probe every millisecond) and its longest handling
-// of one event, in wall time and in its own processor time.
+// of one event, in wall time and in its own processor time, with the event
+// named; and its longest event while the files are chosen on page 4 and
+// page 5 comes up.
 // Beside it, the cost of marking one entry of a 10,000-entry list (entry 10
 // and entry 9,990) against setting the text of an item of a bare Qt list.
 //
@@ -37,6 +39,7 @@
 
 #include <QApplication>
 #include <QListWidget>
+#include <QMetaEnum>
 #include <QThread>
 #include <QTimer>
 
@@ -48,7 +51,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -178,17 +183,24 @@ public:
     {
         m_longestWall = 0;
         m_longestCpu = 0;
+        m_longestWhat.clear();
         m_armed = true;
     }
     void disarm() { m_armed = false; }
     double longestWallMs() const { return m_longestWall; }
     double longestCpuMs() const { return m_longestCpu; }
+    // The longest event by wall time: its type and receiver.
+    const std::string& longestWhat() const { return m_longestWhat; }
 
     bool notify(QObject* receiver, QEvent* event) override
     {
         if (!m_armed || m_depth > 0 || QThread::currentThread() != thread())
             return QApplication::notify(receiver, event);
         ++m_depth;
+        // Neither the event nor its receiver need outlive the handling.
+        const QEvent::Type type = event->type();
+        const char* receiverClass = receiver ? receiver->metaObject()->className() : "";
+        const QString receiverName = receiver ? receiver->objectName() : QString();
         const auto wall = Clock::now();
         const double cpu = threadCpuMs();
         bool handled = false;
@@ -199,13 +211,27 @@ public:
             throw;
         }
         --m_depth;
-        m_longestWall = std::max(
-            m_longestWall, std::chrono::duration<double, std::milli>(Clock::now() - wall).count());
+        const double took = std::chrono::duration<double, std::milli>(Clock::now() - wall).count();
+        if (took > m_longestWall) {
+            m_longestWall = took;
+            m_longestWhat = describe(type, receiverClass, receiverName);
+        }
         m_longestCpu = std::max(m_longestCpu, threadCpuMs() - cpu);
         return handled;
     }
 
 private:
+    static std::string describe(QEvent::Type type, const char* receiverClass,
+                                const QString& receiverName)
+    {
+        const char* name = QMetaEnum::fromType<QEvent::Type>().valueToKey(type);
+        std::string text = name ? name : "event " + std::to_string(static_cast<int>(type));
+        text += std::string(" to ") + receiverClass;
+        if (!receiverName.isEmpty())
+            text += " " + receiverName.toStdString();
+        return text;
+    }
+
     static double threadCpuMs()
     {
         timespec now{};
@@ -217,6 +243,7 @@ private:
     int m_depth = 0;
     double m_longestWall = 0;
     double m_longestCpu = 0;
+    std::string m_longestWhat;
 };
 
 WatchedApplication* watched()
@@ -241,6 +268,12 @@ struct RunResult {
     double longestWaitMs = 0;     // of work handed to the user-interface thread
     double longestEventMs = 0;    // wall time
     double longestEventCpuMs = 0; // the thread's processor time
+    std::string longestEvent;     // which event that was
+    // Choosing the files on page 4 and going on to page 5, before the run.
+    double choosingEventMs = 0;
+    double choosingEventCpuMs = 0;
+    std::string choosingEvent;
+    double listedMs = 0; // from the press of Next on page 4 until page 5 lists every file
     std::size_t completed = 0;
 };
 
@@ -258,18 +291,50 @@ int countCompleted(HWND list)
     return completed;
 }
 
+// The files in selections as long as page 4's file dialog takes (its name
+// buffer holds 7760 bytes: the folder, each name, a NUL after each and one
+// at the end), as a user who picks as many as fit each time.
+std::vector<std::vector<std::string>> selectionsOf(const std::vector<std::string>& files)
+{
+    constexpr std::size_t kBuffer = 7760;
+    std::vector<std::vector<std::string>> selections;
+    std::size_t used = kBuffer;
+    for (const std::string& file : files) {
+        const std::filesystem::path path(file);
+        const std::size_t name = path.filename().string().size() + 1;
+        if (used + name > kBuffer) {
+            selections.emplace_back();
+            used = path.parent_path().string().size() + 2;
+        }
+        selections.back().push_back(file);
+        used += name;
+    }
+    return selections;
+}
+
+// Posts step to the user-interface thread, behind what is already waiting.
+void post(const std::function<void()>& step)
+{
+    QMetaObject::invokeMethod(qApp, step, Qt::QueuedConnection);
+}
+
 // The user's road: the DSTV converter, a typed job, no log, the files
-// chosen on page 4 in selections that fit its buffer, then Convert. The
-// run's time is from the press of Convert to the worker's end, while the
-// user-interface thread runs the sheet's own modal loop.
+// chosen on page 4 in selections that fit its buffer, then Convert. From
+// page 4 on each click is an event of its own, as the user's are, and what
+// it leaves to the event loop (layout, painting) is handled as the events
+// it is: the longest event while the files are chosen and page 5 comes up
+// with all of them listed, and the longest of the run, which begins with
+// the press of Convert. The
+// run's time is from that press to the worker's end.
 RunResult runWizard(const std::vector<std::string>& files, const std::string& job)
 {
     RunResult result;
     CCadConversionPropSheet sheet("Cad Conversion");
-    std::vector<std::string> batch;
+    const std::vector<std::vector<std::string>> selections = selectionsOf(files);
+    std::size_t selected = 0;
     ui::setDialogAnswerer([&](const ui::DialogRequest& request) -> std::optional<ui::DialogAnswer> {
         if (request.kind == ui::DialogRequest::Kind::OpenFile)
-            return ui::DialogAnswer{IDOK, batch};
+            return ui::DialogAnswer{IDOK, selections[selected - 1]};
         std::fprintf(stderr, "unexpected message: %s\n", request.text.c_str());
         return ui::DialogAnswer{IDOK, {}};
     });
@@ -285,11 +350,40 @@ RunResult runWizard(const std::vector<std::string>& files, const std::string& jo
         watched()->disarm();
         result.longestEventMs = watched()->longestWallMs();
         result.longestEventCpuMs = watched()->longestCpuMs();
+        result.longestEvent = watched()->longestWhat();
         result.longestWaitMs = probe->stopAndTakeLongestMs();
         result.completed = static_cast<std::size_t>(
             countCompleted(GetDlgItem(sheet.m_convertPage.m_hWnd, IDC_CONVERT_FILES)));
         press(sheet.m_hWnd, IDCANCEL);
     });
+    Clock::time_point nextPressed;
+    std::function<void()> step = [&] {
+        if (selected < selections.size()) {
+            ++selected;
+            SendMessage(GetDlgItem(sheet.m_filesPage.m_hWnd, IDC_SELECT_FILES), BM_CLICK, 0, 0);
+            post(step);
+        } else if (sheet.GetActivePage() != &sheet.m_convertPage) {
+            nextPressed = Clock::now();
+            SendMessage(GetDlgItem(sheet.m_hWnd, ID_WIZNEXT), BM_CLICK, 0, 0);
+            post(step);
+        } else if (static_cast<std::size_t>(
+                       SendMessage(GetDlgItem(sheet.m_convertPage.m_hWnd, IDC_CONVERT_FILES),
+                                   LB_GETCOUNT, 0, 0)) < files.size()) {
+            QTimer::singleShot(1, step); // the user looks at the list until it is whole
+        } else {
+            result.listedMs =
+                std::chrono::duration<double, std::milli>(Clock::now() - nextPressed).count();
+            watched()->disarm();
+            result.choosingEventMs = watched()->longestWallMs();
+            result.choosingEventCpuMs = watched()->longestCpuMs();
+            result.choosingEvent = watched()->longestWhat();
+            probe.emplace();
+            watched()->arm();
+            started = Clock::now();
+            SendMessage(GetDlgItem(sheet.m_convertPage.m_hWnd, IDC_CONVERT), BM_CLICK, 0, 0);
+            ended.start();
+        }
+    };
     bool driven = false;
     const ui::ModalDialogDriver driver([&](HWND h) {
         if (driven)
@@ -307,19 +401,8 @@ RunResult runWizard(const std::vector<std::string>& files, const std::string& jo
         if (SendMessage(GetDlgItem(page3, IDC_USE_LOG_FILE), BM_GETCHECK, 0, 0) == BST_CHECKED)
             press(page3, IDC_USE_LOG_FILE);
         press(h, ID_WIZNEXT);
-        for (std::size_t at = 0; at < files.size();) {
-            const std::size_t end = std::min(files.size(), at + 100);
-            batch.assign(files.begin() + static_cast<std::ptrdiff_t>(at),
-                         files.begin() + static_cast<std::ptrdiff_t>(end));
-            press(sheet.m_filesPage.m_hWnd, IDC_SELECT_FILES);
-            at = end;
-        }
-        press(h, ID_WIZNEXT);
-        probe.emplace();
         watched()->arm();
-        started = Clock::now();
-        SendMessage(GetDlgItem(sheet.m_convertPage.m_hWnd, IDC_CONVERT), BM_CLICK, 0, 0);
-        ended.start();
+        post(step);
     });
     sheet.DoModal();
     ui::setDialogAnswerer({});
@@ -399,6 +482,12 @@ void BM_WizardRunAgainstLoop(benchmark::State& state)
         state.counters["UI wait ms"] = wizard.longestWaitMs;
         state.counters["UI event ms"] = wizard.longestEventMs;
         state.counters["UI event cpu ms"] = wizard.longestEventCpuMs;
+        state.counters["choosing event ms"] = wizard.choosingEventMs;
+        state.counters["choosing event cpu ms"] = wizard.choosingEventCpuMs;
+        state.counters["listed ms"] = wizard.listedMs;
+        std::printf("longest event while choosing: %.1f ms, %s; during the run: %.1f ms, %s\n",
+                    wizard.choosingEventMs, wizard.choosingEvent.c_str(), wizard.longestEventMs,
+                    wizard.longestEvent.c_str());
     }
 }
 
@@ -486,7 +575,10 @@ public:
             for (auto& [counter, values] :
                  {std::pair{"loop s", &f.anchors}, std::pair{"ratio", &f.ratios},
                   std::pair{"UI wait ms", &f.waits}, std::pair{"UI event ms", &f.events},
-                  std::pair{"UI event cpu ms", &f.eventCpus}})
+                  std::pair{"UI event cpu ms", &f.eventCpus},
+                  std::pair{"choosing event ms", &f.choosing},
+                  std::pair{"choosing event cpu ms", &f.choosingCpus},
+                  std::pair{"listed ms", &f.listed}})
                 if (auto found = run.counters.find(counter); found != run.counters.end())
                     values->push_back(found->second);
         }
@@ -506,6 +598,11 @@ public:
                         "frame 16 ms\n",
                         median(run, &Figures::waits), median(run, &Figures::events),
                         median(run, &Figures::eventCpus));
+            std::printf("user-interface thread while the files are chosen and page 5 comes up: "
+                        "longest event %.1f ms (%.1f ms of its own processor time); page 5 lists "
+                        "every file %.0f ms after Next\n",
+                        median(run, &Figures::choosing), median(run, &Figures::choosingCpus),
+                        median(run, &Figures::listed));
         }
         for (const char* index : {"/10", "/9990"}) {
             const double ours = median(std::string("BM_MarkListEntry") + index);
@@ -529,6 +626,9 @@ private:
         std::vector<double> waits;
         std::vector<double> events;
         std::vector<double> eventCpus;
+        std::vector<double> choosing;
+        std::vector<double> choosingCpus;
+        std::vector<double> listed;
     };
     double median(const std::string& name,
                   std::vector<double> Figures::*figure = &Figures::seconds) const

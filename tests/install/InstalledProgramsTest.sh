@@ -5,7 +5,8 @@
 # server module of MODULEDIR (relative to the prefix) with the installed
 # regsvr into a temporary registry, creates a database with the installed
 # tarsis, and lets the installed wizard convert the DSTV files of EXAMPLES,
-# driven by the plugin DRIVER (copied out of the build first). Nothing the
+# driven by the plugin DRIVER (copied out of the build first), after a
+# first start from a copy of the install that is then removed. Nothing the
 # programs load, and no path they register, may lie in the build.
 set -euo pipefail
 cmake=$1 build=$2 moduledir=$3 examples=$4 driver=$5
@@ -59,15 +60,27 @@ if grep -rqF "$build" "$VLMR_REGISTRY"; then
 fi
 "$prefix/bin/tarsis" init || fail "tarsis init"
 
-# The installed wizard with the user's hands.
+# The installed wizard with the user's hands: WIZARD PROGRAM LOG REPORT.
 mkdir -p "$scratch/plugins/generic"
 cp "$driver" "$scratch/plugins/generic/"
 files=$(printf '%s\n' "$examples"/*.nc1)
-QT_QPA_PLATFORM=offscreen QT_PLUGIN_PATH=$scratch/plugins QT_QPA_GENERIC_PLUGINS=wizarddriver \
-  WIZARD_DRIVER_FILES=$files WIZARD_DRIVER_LOG=$scratch/ConvertLog.Log \
-  WIZARD_DRIVER_REPORT=$scratch/report WIZARD_DRIVER_FORBIDDEN=$build \
-  "$prefix/bin/quillfen" || fail "quillfen exited with $?"
-[ -f "$scratch/report" ] || fail "the wizard was not driven (no report)"
+wizard() {
+  QT_QPA_PLATFORM=offscreen QT_PLUGIN_PATH=$scratch/plugins QT_QPA_GENERIC_PLUGINS=wizarddriver \
+    WIZARD_DRIVER_FILES=$files WIZARD_DRIVER_LOG=$2 \
+    WIZARD_DRIVER_REPORT=$3 WIZARD_DRIVER_FORBIDDEN=$build \
+    "$1" || fail "$1 exited with $?"
+  [ -f "$3" ] || fail "the wizard $1 was not driven (no report)"
+}
+
+# A first start from a copy of the install that is then removed (as a
+# build folder or an earlier install is) keeps its help path in the
+# profile; the installed wizard's F1 must still open its own help.
+cp -a "$prefix" "$scratch/earlier"
+wizard "$scratch/earlier/bin/quillfen" "$scratch/earlier.log" "$scratch/earlier.report"
+! grep '^fault' "$scratch/earlier.report" || fail "the first start went wrong"
+rm -rf "$scratch/earlier"
+
+wizard "$prefix/bin/quillfen" "$scratch/ConvertLog.Log" "$scratch/report"
 report=$(cat "$scratch/report")
 echo "$report"
 [ "$report" = $'converted\nhelp: sheet\nhelp: program' ] \

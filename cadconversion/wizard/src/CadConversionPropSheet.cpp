@@ -114,6 +114,13 @@ void CCadConversionPropSheet::ShowHelp()
 {
     CWinApp& app = *AfxGetApp();
     std::string path = app.m_pszHelpFilePath ? app.m_pszHelpFilePath : "";
+    // A help file that is gone (the folder of an earlier build or install
+    // was removed) gives way to the program's own, which is kept from now on.
+    if (!helpFileExists(path))
+        if (const std::string own = programHelpFile(); helpFileExists(own)) {
+            path = own;
+            replaceHelpPath(app, path);
+        }
     while (!openHelpFile(m_hWnd, path)) {
         char question[256];
         if (LoadString(nullptr, IDS_HELP_NOT_FOUND, question, sizeof question) == 0 ||

@@ -1,5 +1,5 @@
-// ConversionDisplay: the changes of a run's page, handed from the worker
-// to the user-interface thread.
+// ConversionDisplay: the conversion page's list and texts, filled and
+// changed a frame's worth at a time on the user-interface thread.
 #include "wizard/ConversionDisplay.h"
 
 #include "wizard/Resource.h"
@@ -9,6 +9,18 @@ void ConversionDisplay::setPage(HWND page, UINT wake)
     std::lock_guard lock(m_mutex);
     m_page = page;
     m_wake = wake;
+}
+
+void ConversionDisplay::fill(const std::vector<std::string>* entries)
+{
+    std::unique_lock lock(m_mutex);
+    m_changes.clear();
+    m_selects = 0;
+    m_shows = 0;
+    m_fill = entries;
+    m_filled = 0;
+    m_woken = false; // the page's window may be new: a wake of an old one is lost
+    wake(lock);
 }
 
 void ConversionDisplay::select(int index)
@@ -28,21 +40,23 @@ void ConversionDisplay::show(std::string job, std::string group, std::string mar
 
 void ConversionDisplay::hand(Change change)
 {
-    HWND page = nullptr;
-    UINT wake = 0;
-    {
-        std::lock_guard lock(m_mutex);
-        m_selects += change.kind == Change::Kind::Select;
-        m_shows += change.kind == Change::Kind::Show;
-        m_changes.push_back(std::move(change));
-        if (!m_woken) {
-            m_woken = true;
-            page = m_page;
-            wake = m_wake;
-        }
-    }
-    if (page)
-        ::PostMessage(page, wake, 0, 0);
+    std::unique_lock lock(m_mutex);
+    m_selects += change.kind == Change::Kind::Select;
+    m_shows += change.kind == Change::Kind::Show;
+    m_changes.push_back(std::move(change));
+    wake(lock);
+}
+
+// Posted without the lock held.
+void ConversionDisplay::wake(std::unique_lock<std::mutex>& lock)
+{
+    if (m_woken || !m_page)
+        return;
+    m_woken = true;
+    const HWND page = m_page;
+    const UINT message = m_wake;
+    lock.unlock();
+    ::PostMessage(page, message, 0, 0);
 }
 
 bool ConversionDisplay::apply(CListBoxExtent& list, std::chrono::steady_clock::duration budget)
@@ -52,7 +66,15 @@ bool ConversionDisplay::apply(CListBoxExtent& list, std::chrono::steady_clock::d
         Change change;
         bool last = false; // the last of its kind waiting
         {
-            std::lock_guard lock(m_mutex);
+            std::unique_lock lock(m_mutex);
+            if (m_fill && m_filled < m_fill->size()) {
+                if (std::chrono::steady_clock::now() >= until)
+                    return false;
+                const std::string& entry = (*m_fill)[m_filled++];
+                lock.unlock();
+                list.AddString(entry.c_str());
+                continue;
+            }
             if (m_changes.empty()) {
                 m_woken = false;
                 return true;
@@ -96,5 +118,7 @@ void ConversionDisplay::clear()
     m_changes.clear();
     m_selects = 0;
     m_shows = 0;
+    m_fill = nullptr;
+    m_filled = 0;
     m_woken = false;
 }

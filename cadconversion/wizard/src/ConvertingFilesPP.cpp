@@ -46,16 +46,21 @@ BOOL CConvertingFilesPP::OnSetActive()
     pSheet->CopySettingsToConvertPage();
     FillFileList();
     ::PostMessage(::GetParent(m_hWnd), PSM_SETWIZBUTTONS, 0, PSWIZB_BACK);
-    GetDlgItem(IDC_CONVERT)->EnableWindow(m_files.GetCount() > 0);
+    GetDlgItem(IDC_CONVERT)->EnableWindow(!StringList.empty());
     return CPropertyPage::OnSetActive();
 }
 
+// The entries go through the page's display, a frame's worth at a time:
+// measuring thousands of paths for the list's extent would hold this
+// thread for longer than a frame. A run started meanwhile hands its
+// changes over behind them.
 void CConvertingFilesPP::FillFileList()
 {
     m_files.ResetContent();
     m_files.SetHorizontalExtent(0);
-    for (const std::string& file : StringList)
-        m_files.AddString(file.c_str());
+    m_params.display.setPage(m_hWnd, WM_CONVERSION_SHOW);
+    m_showScheduled = false; // a timer of an earlier window went with it
+    m_params.display.fill(&StringList);
 }
 
 void CConvertingFilesPP::SetJob(int useFromFile, const std::string& job)
@@ -101,9 +106,6 @@ void CConvertingFilesPP::OnConvert()
 
     m_params.hWndPage = m_hWnd;
     m_params.files = StringList;
-    m_params.display.clear();
-    m_params.display.setPage(m_hWnd, WM_CONVERSION_SHOW);
-    m_showScheduled = false; // a timer of an earlier window went with it
     m_params.clsidConverter = clsidConvert;
     m_params.nState = kConversionRun;
     m_params.bUseJobId = bUseJobId;

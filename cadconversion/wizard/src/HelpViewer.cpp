@@ -7,6 +7,9 @@
 // is looked for there too.
 #include "wizard/HelpViewer.h"
 
+#include "wizard/Resource.h"
+
+#include "com/server/Resources.h"
 #include "help/HtmlHelp.h"
 #include "ui/Process.h"
 
@@ -68,4 +71,19 @@ std::string helpFile(const std::string& path)
 bool openHelpFile(HWND owner, const std::string& path)
 {
     return HtmlHelp(owner, helpFile(path).c_str(), HH_DISPLAY_TOPIC, 0) != nullptr;
+}
+
+bool helpFileExists(const std::string& path)
+{
+    std::error_code error;
+    return !path.empty() && std::filesystem::exists(helpFile(path), error);
+}
+
+std::string programHelpFile()
+{
+    const std::filesystem::path folder = programFolder();
+    char name[MAX_PATH];
+    if (folder.empty() || LoadString(nullptr, IDS_HELP_FILE_NAME, name, sizeof name) == 0)
+        return {};
+    return (folder / name).string();
 }

@@ -9,7 +9,6 @@
 
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -47,11 +46,6 @@ void CQuillfenApp::WinHelp(DWORD_PTR, UINT)
 
 void CQuillfenApp::ShowHelp()
 {
-    char program[MAX_PATH];
-    char name[MAX_PATH];
-    if (GetModuleFileName(nullptr, program, sizeof program) == 0 ||
-        LoadString(nullptr, IDS_HELP_FILE_NAME, name, sizeof name) == 0)
-        return;
-    const std::filesystem::path help = std::filesystem::path(program).parent_path() / name;
-    openHelpFile(m_pMainWnd ? m_pMainWnd->m_hWnd : nullptr, help.string());
+    if (const std::string help = programHelpFile(); !help.empty())
+        openHelpFile(m_pMainWnd ? m_pMainWnd->m_hWnd : nullptr, help);
 }

@@ -15,6 +15,7 @@
 #include <exception>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -25,6 +26,19 @@ constexpr ULONG kBatchSize = 12;
 struct CategoriesManagerFailure {
     HRESULT hr;
 };
+
+// Why a converter class cannot be listed: its class ID, the failure's own
+// description (for a module that cannot be loaded the runtime names the
+// module and the loader's reason) and the HRESULT.
+std::string unusableConverter(const CLSID& clsid, const _com_error& error)
+{
+    const _bstr_t description = error.Description();
+    char code[16];
+    std::snprintf(code, sizeof code, "0x%08X", static_cast<unsigned>(error.Error()));
+    return guidToString(clsid) + ": " +
+           (description.length() ? static_cast<const char*>(description) : error.ErrorMessage()) +
+           " (" + code + ")";
+}
 
 } // namespace
 
@@ -46,11 +60,15 @@ BOOL CSelectCadConversionFormatPP::OnInitDialog()
 }
 
 // Lists every class of the converter category by its conversion name, the
-// class ID kept as the entry's data. The program cannot work without a
-// converter, so each failure here ends it after its message (with a
-// non-zero exit status, so that a calling script sees it).
+// class ID kept as the entry's data. A class that cannot be created or
+// named is left out and said, with the converters that can be used: one
+// broken installation must not take the others with it. The program cannot
+// work without a converter, so when none can be listed it ends after its
+// message (with a non-zero exit status, so that a calling script sees it).
 void CSelectCadConversionFormatPP::DiscoverConverters()
 {
+    std::vector<std::string> listed;
+    std::vector<std::string> unusable;
     try {
         CComPtr<ICatInformation> categories;
         if (const HRESULT hr = categories.CoCreateInstance(CLSID_StdComponentCategoriesMgr, nullptr,
@@ -90,29 +108,56 @@ void CSelectCadConversionFormatPP::DiscoverConverters()
             }
             first = false;
             for (ULONG i = 0; i < fetched; ++i) {
-                IVLMRConvertPtr converter;
-                if (const HRESULT hr = converter.CreateInstance(batch[i]); FAILED(hr))
-                    _com_issue_error(hr);
-                BSTR name = nullptr;
-                if (const HRESULT hr = converter->get_ConversionName(&name); FAILED(hr))
-                    _com_issue_errorex(hr, converter, IID_IVLMRConvert);
-                const _bstr_t owned(name, false);
-                const int index =
-                    m_formats.AddString(owned.length() ? static_cast<const char*>(owned) : "");
-                m_formats.SetItemData(index, reinterpret_cast<DWORD_PTR>(new CLSID(batch[i])));
+                try {
+                    std::string name = converterName(batch[i]);
+                    const int index = m_formats.AddString(name.c_str());
+                    m_formats.SetItemData(index, reinterpret_cast<DWORD_PTR>(new CLSID(batch[i])));
+                    listed.push_back(std::move(name));
+                } catch (const _com_error& error) {
+                    unusable.push_back(unusableConverter(batch[i], error));
+                }
             }
         } while (fetched == kBatchSize);
     } catch (const CategoriesManagerFailure&) {
         MessageBox("Standard Component Category Manager Failure\nThis program will TERMINATE");
         endProgram(1);
-    } catch (const _com_error&) {
-        MessageBox("Non-Specific Error\nThis program will TERMINATE");
-        endProgram(1);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "quillfen: converter discovery failed: %s\n", e.what());
         endProgram(1);
     }
+    if (!unusable.empty()) {
+        std::string message = listed.empty() ? "No CAD Conversion Component can be used:"
+                                             : "Some CAD Conversion Components cannot be used:";
+        for (const std::string& why : unusable)
+            message += "\n" + why;
+        if (listed.empty()) {
+            MessageBox((message + "\nThis program will TERMINATE").c_str());
+            endProgram(1);
+        }
+        message += "\n\nThe converters that can be used:";
+        for (const std::string& name : listed)
+            message += "\n" + name;
+        MessageBox(message.c_str());
+    }
     UpdateData(FALSE);
+}
+
+// The conversion name of a class created as IVLMRConvert; a _com_error
+// with the failure's error info when it cannot be created or named.
+std::string CSelectCadConversionFormatPP::converterName(const CLSID& clsid)
+{
+    IVLMRConvertPtr converter;
+    SetErrorInfo(0, nullptr); // what is read after a failure is this creation's
+    if (const HRESULT hr = converter.CreateInstance(clsid); FAILED(hr)) {
+        IErrorInfo* info = nullptr;
+        GetErrorInfo(0, &info);
+        throw _com_error(hr, info);
+    }
+    BSTR name = nullptr;
+    if (const HRESULT hr = converter->get_ConversionName(&name); FAILED(hr))
+        _com_issue_errorex(hr, converter, IID_IVLMRConvert);
+    const _bstr_t owned(name, false);
+    return owned.length() ? static_cast<const char*>(owned) : "";
 }
 
 BOOL CSelectCadConversionFormatPP::OnSetActive()

@@ -70,12 +70,6 @@ void CSelectFilesPP::OnDelete()
 
 void CSelectFilesPP::GetFileList(std::vector<std::string>& files) const
 {
-    if (!m_files.m_hWnd)
-        return;
-    const int count = m_files.GetCount();
-    for (int i = 0; i < count; ++i) {
-        std::string text;
-        m_files.GetText(i, text);
-        files.push_back(std::move(text));
-    }
+    if (m_files.m_hWnd)
+        files.insert(files.end(), m_files.Entries().begin(), m_files.Entries().end());
 }

@@ -1,7 +1,13 @@
-// CSelectedFilesListBox: removal of the selected entries.
+// CSelectedFilesListBox: entries added and the selected ones removed.
 #include "wizard/SelectedFilesListBox.h"
 
-#include <vector>
+int CSelectedFilesListBox::AddString(LPCSTR text)
+{
+    const int index = CListBoxExtent::AddString(text);
+    if (index >= 0)
+        m_entries.emplace_back(text);
+    return index;
+}
 
 void CSelectedFilesListBox::RemoveSelected()
 {
@@ -10,8 +16,18 @@ void CSelectedFilesListBox::RemoveSelected()
         return;
     std::vector<INT> selected(static_cast<std::size_t>(count));
     const int got = GetSelItems(count, selected.data());
-    for (int i = got - 1; i >= 0; --i)
-        DeleteString(static_cast<UINT>(selected[static_cast<std::size_t>(i)]));
+    for (int i = got - 1; i >= 0; --i) {
+        const INT index = selected[static_cast<std::size_t>(i)];
+        if (DeleteString(static_cast<UINT>(index)) != LB_ERR)
+            m_entries.erase(m_entries.begin() + index);
+    }
+}
+
+// The entries go with the window.
+void CSelectedFilesListBox::OnDestroy()
+{
+    m_entries.clear();
+    CListBoxExtent::OnDestroy();
 }
 
 void CSelectedFilesListBox::OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags)

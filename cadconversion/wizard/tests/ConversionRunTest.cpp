@@ -384,3 +384,37 @@ TEST_F(ConversionRunTest, TheRunDoesNotWaitForTheUserInterfaceThread)
         press(h, IDCANCEL);
     });
 }
+
+// Page 5 comes up without listing its files in the same event: thousands
+// of paths measured for the list's extent would hold the user-interface
+// thread for several frames. They are listed a frame's worth at a time
+// afterwards, and a run started before the list is whole still marks every
+// entry, in order.
+TEST_F(ConversionRunTest, ThePageComesUpBeforeItsFilesAreListedAndARunStartedAtOnceMarksThemAll)
+{
+    std::vector<std::string> files;
+    for (int i = 1; i <= 300; ++i)
+        files.push_back(
+            writeFile("F" + std::to_string(i) + ".txt", "part J G M" + std::to_string(i) + "\n"));
+    CCadConversionPropSheet sheet("Cad Conversion");
+    runSheet(sheet, [&](HWND h) {
+        goToConvertPage(h, sheet, {CLSID_FakePartConverter, nullptr, nullptr, "", false, files});
+        pumpUntil([&] {
+            return SendMessage(fileList(sheet), LB_GETCOUNT, 0, 0) ==
+                   static_cast<LRESULT>(files.size());
+        });
+        EXPECT_EQ(listEntries(fileList(sheet)), files);
+        press(h, ID_WIZBACK);
+        SendMessage(GetDlgItem(h, ID_WIZNEXT), BM_CLICK, 0, 0);
+        ASSERT_EQ(sheet.GetActivePage(), &sheet.m_convertPage);
+        EXPECT_EQ(SendMessage(fileList(sheet), LB_GETCOUNT, 0, 0), 0)
+            << "the files were listed while the page came up";
+        SendMessage(GetDlgItem(sheet.m_convertPage.m_hWnd, IDC_CONVERT), BM_CLICK, 0, 0);
+        pumpUntil([&] { return !sheet.m_convertPage.IsConverting(); });
+        std::vector<std::string> marked;
+        for (const std::string& file : files)
+            marked.push_back(file + "     Complete");
+        EXPECT_EQ(listEntries(fileList(sheet)), marked);
+        press(h, IDCANCEL);
+    });
+}

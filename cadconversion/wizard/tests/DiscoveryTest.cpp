@@ -3,6 +3,8 @@
 // converter can be listed.
 #include "WizardFixture.h"
 
+#include "com/Guid.h"
+
 #include <cstdio>
 
 TEST_F(WizardTest, DiscoveryListsEveryConverterAcrossBatchesOfTwelve)
@@ -30,6 +32,44 @@ TEST_F(WizardTest, DiscoveryListsEveryConverterAcrossBatchesOfTwelve)
     }
 }
 
+// A converter whose module was deleted is said, by its module and the
+// loader's reason, with the converters that can be used; those stay listed
+// and one of them can be chosen.
+TEST_F(WizardTest, AConverterThatCannotBeLoadedIsSaidAndTheOthersStayUsable)
+{
+    const std::string gone = (m_dir / "libgone.so").string();
+    std::vector<std::string> usable;
+    for (int n = 1; n <= 12; ++n) {
+        if (n == 5) {
+            installConverter(countedConverterClsid(5), gone);
+            continue;
+        }
+        installConverter(countedConverterClsid(static_cast<unsigned char>(n)));
+        char name[32];
+        std::snprintf(name, sizeof name, "Counted Converter %02d", n);
+        usable.push_back(name);
+    }
+    std::string expected = "Some CAD Conversion Components cannot be used:\n"
+                           "{FA4E0000-0000-0000-0000-000000000005}: Cannot load the server "
+                           "module " +
+                           gone +
+                           ": cannot open shared object file: No such file or directory "
+                           "(0x800401F8)\n\nThe converters that can be used:";
+    for (const std::string& name : usable)
+        expected += "\n" + name;
+    answer({IDOK, {}}, [&](const ui::DialogRequest& r) { EXPECT_EQ(r.text, expected); });
+    CCadConversionPropSheet sheet("Cad Conversion");
+    runSheet(sheet, [&](HWND h) {
+        const HWND combo = GetDlgItem(sheet.m_formatPage.m_hWnd, IDC_FORMAT);
+        EXPECT_EQ(comboEntries(combo), usable);
+        sheet.m_formatPage.SetSelectedCLSIDString(guidToString(countedConverterClsid(12)));
+        press(h, ID_WIZNEXT);
+        EXPECT_EQ(sheet.GetActivePage(), &sheet.m_jobGroupPage);
+        press(h, IDCANCEL);
+    });
+    EXPECT_EQ(profileString("Conversion", "CLSID"), guidToString(countedConverterClsid(12)));
+}
+
 // Each case ends the program after its message, with exit status 1; the
 // message goes to stderr too, for the parent process to see.
 TEST_F(WizardTest, NoUsableConverterEndsTheProgramAfterItsMessage)
@@ -42,11 +82,14 @@ TEST_F(WizardTest, NoUsableConverterEndsTheProgramAfterItsMessage)
     const Case cases[] = {
         {"nothing installed", [](WizardTest&) {},
          "There are no CAD Conversion Components Installed\non this Computer"},
+        // The only converter: the module and the loader's reason are said.
         {"a module that cannot be loaded",
          [](WizardTest& t) {
              t.installConverter(countedConverterClsid(1), "/nonexistent/libgone.so");
          },
-         "Non-Specific Error\nThis program will TERMINATE"},
+         "No CAD Conversion Component can be used:\n.FA4E0000-0000-0000-0000-000000000001.: "
+         "Cannot load the server module /nonexistent/libgone.so: cannot open shared object "
+         "file: No such file or directory \\(0x800401F8\\)\nThis program will TERMINATE"},
         // A registry cut short is no registry without converters: the
         // message names the damaged file and line.
         {"a damaged registry",

@@ -71,6 +71,12 @@ TEST_F(WizardTest, FileListTakesEveryChoiceAndRemovesTheSelectedEntries)
             press(h, ID_WIZNEXT);
         const HWND page4 = sheet.m_filesPage.m_hWnd;
         const HWND list = GetDlgItem(page4, IDC_SELECTED_FILES);
+        // What the page hands on to the run is what its list shows.
+        auto handedOn = [&] {
+            std::vector<std::string> files;
+            sheet.m_filesPage.GetFileList(files);
+            return files;
+        };
         answer({IDOK, {"/data/a.nc1", "/data/a.nc1.bak", "/data/b.nc1"}});
         press(page4, IDC_SELECT_FILES);
         answer({IDOK, {"/data/a.nc1"}});
@@ -86,10 +92,12 @@ TEST_F(WizardTest, FileListTakesEveryChoiceAndRemovesTheSelectedEntries)
         SendMessage(list, LB_SETSEL, TRUE, 1);
         press(page4, IDC_DELETE_FILES);
         EXPECT_EQ(listEntries(list), (std::vector<std::string>{"/data/b.nc1", "/data/a.nc1"}));
+        EXPECT_EQ(handedOn(), listEntries(list));
 
         SendMessage(list, LB_SETSEL, TRUE, 1);
         SendMessage(list, WM_KEYDOWN, VK_DELETE, 0);
         EXPECT_EQ(listEntries(list), (std::vector<std::string>{"/data/b.nc1"}));
+        EXPECT_EQ(handedOn(), listEntries(list));
         press(page4, IDC_DELETE_FILES); // nothing selected: nothing goes
         EXPECT_EQ(listEntries(list).size(), 1u);
 

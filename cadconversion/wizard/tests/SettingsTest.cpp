@@ -111,7 +111,7 @@ TEST_F(WizardTest, SavedSettingsFillThePagesAndTheHelpPathAndAreWrittenBack)
 TEST_F(WizardTest, HelpThatCannotBeOpenedOffersToBrowseUntilTheUserGivesUp)
 {
     installConverter(CLSID_FakePartConverter);
-    setHelpPath((m_dir / "missing.chm").c_str());
+    setHelpPath(writeFile("damaged.chm", "cut short").c_str());
     CCadConversionPropSheet sheet("Cad Conversion");
     runSheet(sheet, [&](HWND h) {
         const std::string other = writeFile("not-a-help-file.chm", "no help here");
@@ -171,6 +171,24 @@ TEST_F(WizardTest, BothHelpEntriesOpenTheHelpFileBesideTheProgram)
         press(h, IDCANCEL);
     });
     EXPECT_TRUE(asked.empty()) << "no question while the file opens";
+}
+
+// The help path a first start stored names a folder that is gone (a build
+// folder removed, an earlier install): F1 opens the program's own help file
+// without a question, and its path is kept from now on.
+TEST_F(WizardTest, AStoredHelpFileThatIsGoneGivesWayToTheOneBesideTheProgram)
+{
+    installConverter(CLSID_FakePartConverter);
+    setHelpPath((programDirectory() + "wizard_tests.CHM").c_str());
+    setProfileString("HelpFile", "File", (m_dir / "removed-build" / "quillfen.CHM").c_str());
+    CCadConversionPropSheet sheet("Cad Conversion");
+    runSheet(sheet, [&](HWND h) {
+        sheet.ShowHelp();
+        EXPECT_EQ(closeHelpWindows(), 1);
+        press(h, IDCANCEL);
+    });
+    EXPECT_TRUE(asked.empty()) << "no question while the program's own help opens";
+    EXPECT_EQ(profileString("HelpFile", "File"), programDirectory() + "Quillfen.chm");
 }
 
 // F1 on the modal wizard: the help window comes in front of it and takes

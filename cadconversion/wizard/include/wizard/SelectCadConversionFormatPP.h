@@ -37,6 +37,7 @@ protected:
 
 private:
     void DiscoverConverters();
+    static std::string converterName(const CLSID& clsid);
 
     int nFormatIndex = -1;
     int bIsMetric = 0;

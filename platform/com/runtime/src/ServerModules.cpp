@@ -77,10 +77,15 @@ HRESULT reportCreationError(HRESULT hr, const std::string& text)
     return reportError(hr, u"CoGetClassObject", text);
 }
 
-std::string loaderMessage()
+// The loader's reason; the module's path, which the loader puts in front,
+// is said once by the caller.
+std::string loaderMessage(const std::string& path)
 {
     const char* text = dlerror();
-    return text ? text : "unknown loader failure";
+    std::string reason = text ? text : "unknown loader failure";
+    if (reason.compare(0, path.size() + 2, path + ": ") == 0)
+        reason.erase(0, path.size() + 2);
+    return reason;
 }
 
 // The module at path, loaded when it is not yet, with one call counted.
@@ -100,10 +105,10 @@ HRESULT enterModule(const std::string& path, Module** entered)
     void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (!handle)
         return reportCreationError(CO_E_DLLNOTFOUND, "Cannot load the server module " + path +
-                                                         ": " + loaderMessage());
+                                                         ": " + loaderMessage(path));
     auto getClassObject = reinterpret_cast<GetClassObjectFn>(dlsym(handle, "DllGetClassObject"));
     if (!getClassObject) {
-        const std::string why = loaderMessage();
+        const std::string why = loaderMessage(path);
         dlclose(handle);
         return reportCreationError(CO_E_ERRORINDLL,
                                    "The module " + path + " is not a server module: " + why);

@@ -178,9 +178,13 @@ TEST_F(CreationTest, UnloadableModulesFailWithTheLoadersMessage)
         HRESULT hr;
         std::string inMessage;
     };
+    const std::string missing = (m_dir / "missing.so").string();
     const Case cases[] = {
         {notAModule, CO_E_DLLNOTFOUND, notAModule},
-        {(m_dir / "missing.so").string(), CO_E_DLLNOTFOUND, "missing.so"},
+        // The module's path once, then the loader's reason.
+        {missing, CO_E_DLLNOTFOUND,
+         "Cannot load the server module " + missing +
+             ": cannot open shared object file: No such file or directory"},
         {NOEXPORT_MODULE_PATH, CO_E_ERRORINDLL, "DllGetClassObject"},
     };
     for (const Case& c : cases) {
