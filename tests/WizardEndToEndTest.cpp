@@ -156,7 +156,7 @@ TEST_F(EndToEndTest, TheHelpsExampleLogIsTheLogARunWrites)
         return path;
     };
     const std::string known = write("B1001", "W12X26");
-    const std::string unknown = write("B1002", "W44X335");
+    const std::string unknown = write("B1002", "UPE200");
 
     const std::string log = (m_dir / "ConvertLog.Log").string();
     const WizardImport run{"DSTV For Tolvin Ver : 1.0", {known, unknown}, log, "J7"};
