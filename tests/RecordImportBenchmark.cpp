@@ -23,10 +23,8 @@
 
 #include <benchmark/benchmark.h>
 
-#include <fcntl.h>
 #include <unistd.h>
 
-#include <charconv>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -134,35 +132,9 @@ void BM_BareRead(benchmark::State& state)
 
 void BM_BareTokens(benchmark::State& state)
 {
-    std::vector<char> buffer(64 * 1024);
-    const std::string& path = g_environment->path(static_cast<int>(state.range(0)));
-    for (auto _ : state) {
-        const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-        std::string token;
-        double sum = 0;
-        std::size_t tokens = 0;
-        auto endToken = [&] {
-            if (token.empty())
-                return;
-            double value = 0;
-            if (std::from_chars(token.data(), token.data() + token.size(), value).ec == std::errc())
-                sum += value;
-            ++tokens;
-            token.clear();
-        };
-        for (ssize_t n; (n = read(fd, buffer.data(), buffer.size())) > 0;)
-            for (ssize_t i = 0; i < n; ++i) {
-                const char c = buffer[static_cast<std::size_t>(i)];
-                if (c == ' ' || c == '\n' || c == '\r' || c == '\t')
-                    endToken();
-                else
-                    token += c;
-            }
-        endToken();
-        close(fd);
-        benchmark::DoNotOptimize(sum);
-        benchmark::DoNotOptimize(tokens);
-    }
+    const std::vector<std::string> file{g_environment->path(static_cast<int>(state.range(0)))};
+    for (auto _ : state)
+        bareTokens(file);
     countParts(state);
 }
 

@@ -2,9 +2,10 @@
 // file, on generated files (W12X26 beams with 20 holes and 5 marks each):
 // the converter's SetFile/ReadPart into part objects, and the same with
 // SaveToTarsis into the SQLite stand-in. Each road prints beside its figure
-// the anchor measured in the same run, a bare read of the same files'
-// bytes (open, read, close), and its time per file as a multiple of it;
-// a summary of them follows the usual output.
+// the two anchors measured in the same run, a bare read of the same files'
+// bytes (open, read, close) and the same bytes split into tokens, each
+// number parsed, and its time per file as a multiple of each (medians of
+// three repetitions); a summary of them follows the usual output.
 // Run it from a Release build: bin/tobrenn_import_benchmark.
 #include "ImportRoad.h"
 #include "halcyra/HalcyraLib.h"
@@ -16,7 +17,6 @@
 #include "com/Runtime.h"
 #include "testing/AnchoredReporter.h"
 #include "testing/TemporaryFolder.h"
-#include "testing/ThreadClock.h"
 
 #include <benchmark/benchmark.h>
 
@@ -126,23 +126,48 @@ private:
 
 Environment* g_environment = nullptr;
 
+void countFiles(benchmark::State& state, std::size_t files)
+{
+    state.counters["files/s"] = benchmark::Counter(static_cast<double>(state.iterations() * files),
+                                                   benchmark::Counter::kIsRate);
+}
+
+const VersionFiles& versionFiles(const benchmark::State& state)
+{
+    return g_environment->files(static_cast<int>(state.range(0)));
+}
+
+// The anchors: the version's files read as they are, and read and split
+// into tokens, each number parsed.
+void BM_BareRead(benchmark::State& state)
+{
+    const VersionFiles& files = versionFiles(state);
+    for (auto _ : state)
+        bareRead(files.paths);
+    countFiles(state, files.paths.size());
+}
+
+void BM_BareTokens(benchmark::State& state)
+{
+    const VersionFiles& files = versionFiles(state);
+    for (auto _ : state)
+        bareTokens(files.paths);
+    countFiles(state, files.paths.size());
+}
+
 // The wizard's road: one converter for the run, then per file SetFile and
-// ReadPart until S_FALSE; with save, each part gets SetMetric and
-// SaveToTarsis. Then the anchor, the files' bytes read as they are
-// (bareRead), as many times over the same files, and the counters: files/s
-// of both and the time per file as a multiple of the bare read's.
+// ReadPart until S_FALSE; with save, each part gets the job typed on the
+// job page (the files carry none), SetMetric and SaveToTarsis.
 void importFiles(benchmark::State& state, bool save)
 {
-    const VersionFiles& files = g_environment->files(static_cast<int>(state.range(0)));
+    const VersionFiles& files = versionFiles(state);
     IVLMRConvert* converter = convertertest::createConverter(files.converter);
     if (!converter) {
         state.SkipWithError("no converter");
         return;
     }
-    // The files carry no job: the user types one, which Tarsis requires.
     BSTR job = bstrFromNarrow("EX3");
     const PartStep step = save ? savingEachPart<ICADPart>(job) : nullptr;
-    const testsupport::ThreadClock roadStart = testsupport::ThreadClock::now();
     for (auto _ : state) {
         for (BSTR name : files.names) {
             const ImportResult result = importFile(converter, name, step);
@@ -152,47 +177,47 @@ void importFiles(benchmark::State& state, bool save)
             }
         }
     }
-    const double roadSeconds = (testsupport::ThreadClock::now().wall - roadStart.wall) / 1e6;
-    converter->Release();
     SysFreeString(job);
-
-    const testsupport::ThreadClock start = testsupport::ThreadClock::now();
-    for (benchmark::IterationCount i = 0; i < state.iterations(); ++i)
-        bareRead(files.paths);
-    const double bareSeconds = (testsupport::ThreadClock::now().wall - start.wall) / 1e6;
-
-    const auto count = static_cast<double>(state.iterations() * files.paths.size());
-    state.counters["files/s"] = benchmark::Counter(count, benchmark::Counter::kIsRate);
-    state.counters["bare files/s"] = count / bareSeconds;
-    state.counters["x bare"] = roadSeconds / bareSeconds;
+    converter->Release();
+    countFiles(state, files.paths.size());
 }
 
 void BM_ReadPart(benchmark::State& state)
 {
     importFiles(state, false);
 }
-BENCHMARK(BM_ReadPart)->ArgName("version")->Arg(3)->Arg(2)->Arg(1)->UseRealTime();
 
 void BM_ReadPartAndSave(benchmark::State& state)
 {
     importFiles(state, true);
 }
-BENCHMARK(BM_ReadPartAndSave)->ArgName("version")->Arg(3)->Arg(2)->Arg(1)->UseRealTime();
 
-// After the usual output: each road's files per second beside the bare
-// read's of the same files and the ratio of their times.
+// Every road and anchor three times; the figures are their medians.
+void versions(benchmark::internal::Benchmark* benchmark)
+{
+    benchmark->ArgName("version")->Arg(3)->Arg(2)->Arg(1)->UseRealTime()->Repetitions(3);
+}
+BENCHMARK(BM_BareRead)->Apply(versions);
+BENCHMARK(BM_BareTokens)->Apply(versions);
+BENCHMARK(BM_ReadPart)->Apply(versions);
+BENCHMARK(BM_ReadPartAndSave)->Apply(versions);
+
+// After the usual output: each road's files per second beside the two
+// anchors' of the same files and the ratios of their times.
 void printRatios(const testsupport::AnchoredReporter& reporter)
 {
     for (const char* road : {"BM_ReadPart", "BM_ReadPartAndSave"})
         for (int version : {3, 2, 1}) {
-            const std::string name = std::string(road) + "/version:" + std::to_string(version);
-            const auto files = reporter.counter(name, "files/s");
-            const auto bare = reporter.counter(name, "bare files/s");
-            const auto ratio = reporter.counter(name, "x bare");
-            if (files && bare && ratio)
-                std::printf("%-20s version %d %10.0f files/s   anchor bare read %10.0f files/s"
-                            "   ratio %6.1f\n",
-                            road, version, *files, *bare, *ratio);
+            const std::string arg = "/version:" + std::to_string(version);
+            const auto time = reporter.median(road + arg);
+            const auto bare = reporter.median("BM_BareRead" + arg);
+            const auto tokens = reporter.median("BM_BareTokens" + arg);
+            if (!time || !bare || !tokens)
+                continue;
+            std::printf("%-20s version %d %9.0f files/s   anchors: bare read %9.0f files/s "
+                        "(ratio %6.1f), bare tokens %9.0f files/s (ratio %6.1f)\n",
+                        road, version, kFilesPerVersion / *time, kFilesPerVersion / *bare,
+                        *time / *bare, kFilesPerVersion / *tokens, *time / *tokens);
         }
 }
 

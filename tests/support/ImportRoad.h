@@ -1,9 +1,9 @@
 // What the import benchmarks share: the servers registered in a registry
 // and database of their own, the wizard's road through a converter (SetFile,
 // then ReadPart until S_FALSE; each part completed and saved as the wizard
-// saves it) and the bare read of the files' bytes, the anchor of the roads
-// that read. Header-only; the program links server_modules and Google
-// Benchmark.
+// saves it) and the anchors of the roads that read: the bare read of the
+// files' bytes and their bare split into tokens. Header-only; the program links server_modules and
+// Google Benchmark.
 //
 //   RegisteredServers servers("my-bench");
 //   IVLMRConvert* converter = convertertest::createConverter(CLSID_MyConvert);
@@ -25,6 +25,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <charconv>
 #include <filesystem>
 #include <functional>
 #include <stdexcept>
@@ -131,4 +132,39 @@ inline void bareRead(const std::vector<std::string>& paths)
             benchmark::DoNotOptimize(buffer.data());
         close(fd);
     }
+}
+
+// The anchor of the readers' own work: the files' bytes read as bareRead
+// reads them and split into white-space tokens, each token parsed as a
+// number where it is one; the reading work without our layers.
+inline void bareTokens(const std::vector<std::string>& paths)
+{
+    static std::vector<char> buffer(64 * 1024);
+    std::string token;
+    double sum = 0;
+    std::size_t tokens = 0;
+    auto endToken = [&] {
+        if (token.empty())
+            return;
+        double value = 0;
+        if (std::from_chars(token.data(), token.data() + token.size(), value).ec == std::errc())
+            sum += value;
+        ++tokens;
+        token.clear();
+    };
+    for (const std::string& path : paths) {
+        const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        for (ssize_t n; (n = read(fd, buffer.data(), buffer.size())) > 0;)
+            for (ssize_t i = 0; i < n; ++i) {
+                const char c = buffer[static_cast<std::size_t>(i)];
+                if (c == ' ' || c == '\n' || c == '\r' || c == '\t')
+                    endToken();
+                else
+                    token += c;
+            }
+        endToken();
+        close(fd);
+    }
+    benchmark::DoNotOptimize(sum);
+    benchmark::DoNotOptimize(tokens);
 }
