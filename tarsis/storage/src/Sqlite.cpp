@@ -251,6 +251,11 @@ void Connection::failReadOnly() const
     throw failure(m_path, SQLITE_READONLY, 0, sqlite3_errstr(SQLITE_READONLY));
 }
 
+void Connection::fail(StoreError::Kind kind, const std::string& what) const
+{
+    throw StoreError(kind, "Tarsis database " + m_path + what);
+}
+
 void Connection::step(sqlite3_stmt*& statement, const char* sql)
 {
     if (!statement) {
