@@ -9,10 +9,9 @@ using sqlite::Statement;
 using Kind = StoreError::Kind;
 
 CatalogRows::CatalogRows(sqlite::Connection& db)
-    : m_db(db),
-      m_findShape(db, "SELECT section, description, name, units, depth, web_thickness,"
-                      " flange_width, flange_thickness, surface, weight"
-                      " FROM shapes WHERE section = ? AND description = ?"),
+    : m_db(db), m_findShape(db, "SELECT section, description, name, units, depth, web_thickness,"
+                                " flange_width, flange_thickness, surface, weight"
+                                " FROM shapes WHERE section = ? AND description = ?"),
       m_insertShape(db, "INSERT INTO shapes (section, description, name, units, depth, "
                         "web_thickness, flange_width, flange_thickness, surface, weight)"
                         " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)")

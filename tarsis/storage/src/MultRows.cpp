@@ -5,6 +5,8 @@
 
 #include "tarsis/KeyRule.h"
 
+#include <cstdint>
+
 namespace tarsis {
 
 using sqlite::Statement;

@@ -15,12 +15,14 @@ class MultRows {
 public:
     explicit MultRows(sqlite::Connection& db);
 
+    // As TarsisStore's saveMult, findMult and listMults.
     void save(const MultRecord& mult);
     std::optional<MultRecord> find(const PartKey& key);
     std::vector<MultSummary> list(); // by job, group and mark
 
 private:
     sqlite::Connection& m_db;
+    // Prepared once: every save looks for the mult it replaces.
     sqlite::CachedStatement m_findId;
 };
 

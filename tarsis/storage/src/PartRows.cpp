@@ -16,8 +16,7 @@ namespace tarsis {
 using sqlite::Statement;
 
 PartRows::PartRows(sqlite::Connection& db, int schemaVersion)
-    : m_db(db),
-      m_version(schemaVersion),
+    : m_db(db), m_version(schemaVersion),
       m_findId(db, "SELECT id FROM parts WHERE job = ? AND grp = ? AND mark = ?"),
       m_insertPart(db, "INSERT INTO parts (job, grp, mark, quantity, length, section, description,"
                        " grade, text1, number, text2, text3, measuring_system, part_kind, saved_at)"
@@ -70,9 +69,10 @@ void PartRows::save(const PartRecord& part)
 
 std::optional<PartRecord> PartRows::find(const PartKey& key)
 {
-    Statement header(m_db, "SELECT id, quantity, length, section, description, grade, text1, number,"
-                           " text2, text3, measuring_system, part_kind, saved_at"
-                           " FROM parts WHERE job = ? AND grp = ? AND mark = ?");
+    Statement header(m_db,
+                     "SELECT id, quantity, length, section, description, grade, text1, number,"
+                     " text2, text3, measuring_system, part_kind, saved_at"
+                     " FROM parts WHERE job = ? AND grp = ? AND mark = ?");
     if (!bindKey(header, key).step())
         return std::nullopt;
     PartRecord part;
@@ -96,16 +96,15 @@ std::optional<PartRecord> PartRows::find(const PartKey& key)
                            " pattern FROM ref_planes WHERE part_id = ? ORDER BY seq");
     planes.bind(1, id);
     while (planes.step()) {
-        RefPlane p{planes.real("start_x"),     planes.real("start_u"),
-                   planes.real("rise"),        planes.real("run"),
-                   planes.text("direction_x"), planes.text("direction_u"),
+        RefPlane p{planes.real("start_x"), planes.real("start_u"),     planes.real("rise"),
+                   planes.real("run"),     planes.text("direction_x"), planes.text("direction_u"),
                    planes.text("pattern")};
         entries.emplace_back(planes.integer("seq"), std::move(p));
     }
-    Statement ops(m_db,
-                  "SELECT seq, kind, face, x, u, x_inc, u_inc, num_x, num_u, tool_size1, tool_size2,"
-                  " tool_shape, orientation, tool_measuring_system, text"
-                  " FROM operations WHERE part_id = ? ORDER BY seq");
+    Statement ops(
+        m_db, "SELECT seq, kind, face, x, u, x_inc, u_inc, num_x, num_u, tool_size1, tool_size2,"
+              " tool_shape, orientation, tool_measuring_system, text"
+              " FROM operations WHERE part_id = ? ORDER BY seq");
     ops.bind(1, id);
     while (ops.step())
         entries.emplace_back(ops.integer("seq"), readOperation(ops));
@@ -128,10 +127,9 @@ std::optional<ShapeKey> PartRows::findShape(const PartKey& key)
 void PartRows::visit(const std::optional<std::string>& job, bool countOperations,
                      const std::function<void(const PartSummary&)>& visitor)
 {
-    std::string sql =
-        "SELECT p.job AS job, p.grp AS grp, p.mark AS mark, p.section AS section,"
-        " p.description AS description, p.quantity AS quantity, p.length AS length,"
-        " p.measuring_system AS measuring_system, p.saved_at AS saved_at, ";
+    std::string sql = "SELECT p.job AS job, p.grp AS grp, p.mark AS mark, p.section AS section,"
+                      " p.description AS description, p.quantity AS quantity, p.length AS length,"
+                      " p.measuring_system AS measuring_system, p.saved_at AS saved_at, ";
     sql += countOperations
                ? "(SELECT count(*) FROM operations o WHERE o.part_id = p.id) AS operation_count"
                : "0 AS operation_count";

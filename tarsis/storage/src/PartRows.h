@@ -7,6 +7,7 @@
 
 #include "tarsis/Records.h"
 
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -19,6 +20,7 @@ public:
     // opened only to look stores kind and face as names.
     PartRows(sqlite::Connection& db, int schemaVersion);
 
+    // As TarsisStore's savePart, findPart, findPartShape and visitParts.
     void save(const PartRecord& part);
     std::optional<PartRecord> find(const PartKey& key);
     std::optional<ShapeKey> findShape(const PartKey& key);
@@ -27,8 +29,7 @@ public:
 
 private:
     void insertPlane(std::int64_t part, int seq, const RefPlane& plane);
-    void insertOperation(std::int64_t part, int seq, std::optional<int> plane,
-                         const Operation& op);
+    void insertOperation(std::int64_t part, int seq, std::optional<int> plane, const Operation& op);
     Operation readOperation(const sqlite::Statement& st) const;
 
     sqlite::Connection& m_db;

@@ -31,13 +31,13 @@ sqlite::Access access(const std::string& path, OpenMode mode)
         return mode == OpenMode::ReadOnly ? sqlite::Access::Look : sqlite::Access::Write;
     }
     if (mode != OpenMode::CreateIfMissing)
-        throw StoreError(Kind::Missing,
-                         "Tarsis database " + path + " does not exist; create it with 'tarsis init'");
+        throw StoreError(Kind::Missing, "Tarsis database " + path +
+                                            " does not exist; create it with 'tarsis init'");
     fs::path folder = fs::path(path).parent_path();
     if (!folder.empty() && !fs::create_directories(folder, ec) && ec)
-        throw StoreError(Kind::CannotCreate, "Tarsis database " + path +
-                                                 " cannot be created: the folder " +
-                                                 folder.string() + " cannot be made: " + ec.message());
+        throw StoreError(Kind::CannotCreate,
+                         "Tarsis database " + path + " cannot be created: the folder " +
+                             folder.string() + " cannot be made: " + ec.message());
     return sqlite::Access::Create;
 }
 
