@@ -48,8 +48,7 @@ StoreDatabase::StoreDatabase(const std::string& path, OpenMode mode, Durability 
 {
     bool fresh = !schema::hasTables(m_db);
     if (fresh && mode != OpenMode::CreateIfMissing)
-        throw StoreError(Kind::Missing,
-                         "Tarsis database " + path + " is empty; create it with 'tarsis init'");
+        m_db.fail(Kind::Missing, " is empty; create it with 'tarsis init'");
     if (!fresh)
         m_version = schema::readVersion(m_db);
     if (m_db.looksOnly()) {
