@@ -167,8 +167,7 @@ void Connection::open(const std::string& name, int flags, const char* vfs)
         close();
         if (!diskFull(rc, systemError) && (rc & 0xff) == SQLITE_CANTOPEN &&
             (flags & SQLITE_OPEN_CREATE))
-            throw StoreError(StoreError::Kind::CannotCreate,
-                             "Tarsis database " + m_path + " cannot be created: " + message);
+            fail(StoreError::Kind::CannotCreate, " cannot be created: " + message);
         throw failure(m_path, rc, systemError, message);
     }
     sqlite3_extended_result_codes(m_db, 1);
@@ -239,16 +238,19 @@ int Connection::changes() const
 void Connection::fail(int code) const
 {
     if (m_immutable && changedSinceOpened())
-        throw StoreError(StoreError::Kind::Busy,
-                         "Tarsis database " + m_path +
-                             " changed while it was read: another program began to write it; "
-                             "look again");
+        fail(StoreError::Kind::Busy,
+             " changed while it was read: another program began to write it; look again");
     throw failure(m_path, code, sqlite3_system_errno(m_db), sqlite3_errmsg(m_db));
 }
 
 void Connection::failReadOnly() const
 {
     throw failure(m_path, SQLITE_READONLY, 0, sqlite3_errstr(SQLITE_READONLY));
+}
+
+void Connection::fail(StoreError::Kind kind, const std::string& what) const
+{
+    throw StoreError(kind, "Tarsis database " + m_path + what);
 }
 
 void Connection::step(sqlite3_stmt*& statement, const char* sql)
@@ -326,8 +328,7 @@ Statement& Statement::bind(int index, double value)
 Statement& Statement::bind(int index, std::string_view value)
 {
     if (value.size() > static_cast<std::size_t>(std::numeric_limits<int>::max()))
-        throw StoreError(StoreError::Kind::Failed,
-                         "Tarsis database " + m_connection.path() + ": text too long");
+        m_connection.fail(StoreError::Kind::Failed, ": text too long");
     int rc = sqlite3_bind_text(m_stmt, index, value.data(), static_cast<int>(value.size()),
                                SQLITE_TRANSIENT);
     if (rc != SQLITE_OK)
@@ -366,8 +367,7 @@ int Statement::column(std::string_view name) const
     for (std::size_t i = 0; i < m_columns.size(); ++i)
         if (name == m_columns[i])
             return static_cast<int>(i);
-    throw StoreError(StoreError::Kind::Failed,
-                     "Tarsis database " + m_connection.path() + ": no column " + std::string(name));
+    m_connection.fail(StoreError::Kind::Failed, ": no column " + std::string(name));
 }
 
 std::int64_t Statement::integer(std::string_view name) const

@@ -1,11 +1,13 @@
 // Thin RAII owners for the SQLite C library: a connection, a prepared
-// statement and a write transaction. Every failure throws StoreError naming
-// the database file. Destructors never throw. Internal to the storage layer.
+// statement (and one kept for reuse) and a write transaction. Every failure
+// throws StoreError naming the database file. Destructors never throw.
+// Internal to the storage layer.
 #pragma once
 
 #include "tarsis/StoreError.h"
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -68,6 +70,9 @@ public:
     [[noreturn]] void fail(int code) const;
     // Throws the StoreError a write gets from a connection that only looks.
     [[noreturn]] void failReadOnly() const;
+    // Throws a StoreError of kind whose text is "Tarsis database <path>"
+    // followed by what.
+    [[noreturn]] void fail(StoreError::Kind kind, const std::string& what) const;
 
 private:
     void open(const std::string& name, int flags, const char* vfs);
@@ -133,6 +138,28 @@ private:
     Connection& m_connection;
     sqlite3_stmt* m_stmt = nullptr;
     std::vector<std::string> m_columns; // the result's column names, by index
+};
+
+// A statement prepared at its first use and kept for the next ones: for the
+// statements run once per part, row or catalog line. sql is kept, not
+// copied: a literal. Destroy it before its connection.
+class CachedStatement {
+public:
+    CachedStatement(Connection& connection, const char* sql) : m_connection(connection), m_sql(sql)
+    {
+    }
+
+    Statement& get()
+    {
+        if (!m_statement)
+            m_statement = std::make_unique<Statement>(m_connection, m_sql);
+        return *m_statement;
+    }
+
+private:
+    Connection& m_connection;
+    const char* m_sql;
+    std::unique_ptr<Statement> m_statement;
 };
 
 // BEGIN IMMEDIATE on construction; rolls back unless committed.
