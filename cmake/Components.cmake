@@ -49,7 +49,8 @@ endfunction()
 # API beyond the component) and what every reader builds on: the part
 # model's interfaces (halcyra_interfaces), the maker's libraries and the
 # COM server framework. Hidden visibility, as in the module it goes into.
-# Link the component's interfaces target and anything else to it after.
+# Link the component's headers (cadconv_headers) and anything else to it
+# after.
 function(cadconv_reader name)
   if(ARGN)
     add_library(${name} STATIC ${ARGN})
