@@ -48,16 +48,14 @@ endfunction()
 
 # cadconv_install_binaries(PROGRAMS target... LIBRARIES target...): the
 # programs a user runs and the shared libraries they and the server modules
-# load. A target of a component not in the tree is skipped.
+# load.
 function(cadconv_install_binaries)
   cmake_parse_arguments(I "" "" "PROGRAMS;LIBRARIES" ${ARGN})
   set(destination_PROGRAMS ${CMAKE_INSTALL_BINDIR})
   set(destination_LIBRARIES ${CMAKE_INSTALL_LIBDIR})
   foreach(kind PROGRAMS LIBRARIES)
     foreach(target ${I_${kind}})
-      if(TARGET ${target})
-        cadconv_install_target(${target} ${destination_${kind}})
-      endif()
+      cadconv_install_target(${target} ${destination_${kind}})
     endforeach()
   endforeach()
 endfunction()

@@ -4,6 +4,8 @@
 // shape the database does not know.
 #include "ImportFixture.h"
 
+#include "testing/Samples.h"
+
 #include <algorithm>
 #include <iostream>
 
@@ -11,9 +13,9 @@ namespace {
 
 TEST_F(ImportTest, SampleFilesConvertOrFailClearly)
 {
-    const std::filesystem::path samples = std::filesystem::path(CADCONV_SAMPLES_DIR) / "dstv";
+    const std::filesystem::path samples = testsupport::samplesFolder("dstv");
     if (!std::filesystem::is_directory(samples))
-        GTEST_SKIP() << samples << " is not here";
+        GTEST_SKIP() << testsupport::noSamples(samples);
     std::vector<std::filesystem::path> files;
     for (const auto& entry : std::filesystem::directory_iterator(samples))
         if (entry.is_regular_file())

@@ -4,9 +4,11 @@
 # installs BUILD into a temporary prefix (outside the build), registers each
 # server module of MODULEDIR (relative to the prefix) with the installed
 # regsvr into a temporary registry, creates a database with the installed
-# tarsis, and lets the installed wizard convert the DSTV files of EXAMPLES,
-# driven by the plugin DRIVER (copied out of the build first), after a
-# first start from a copy of the install that is then removed. Nothing the
+# tarsis, and lets the installed wizard convert every file of every folder
+# of EXAMPLES as the README walks a user through them, driven by the plugin
+# DRIVER (copied out of the build first), after a first start from a copy
+# of the install that is then removed. Every file converts without a
+# refusal, and its parts and mults are in the database. Nothing the
 # programs load, and no path they register, may lie in the build.
 set -euo pipefail
 cmake=$1 build=$2 moduledir=$3 examples=$4 driver=$5
@@ -60,14 +62,13 @@ if grep -rqF "$build" "$VLMR_REGISTRY"; then
 fi
 "$prefix/bin/tarsis" init || fail "tarsis init"
 
-# The installed wizard with the user's hands: WIZARD PROGRAM LOG REPORT.
+# The installed wizard with the user's hands: WIZARD LOG REPORT, the rest
+# of the driver's settings in the environment (WizardDriver.cpp).
 mkdir -p "$scratch/plugins/generic"
 cp "$driver" "$scratch/plugins/generic/"
-files=$(printf '%s\n' "$examples"/*.nc1)
 wizard() {
   QT_QPA_PLATFORM=offscreen QT_PLUGIN_PATH=$scratch/plugins QT_QPA_GENERIC_PLUGINS=wizarddriver \
-    WIZARD_DRIVER_FILES=$files WIZARD_DRIVER_LOG=$2 \
-    WIZARD_DRIVER_REPORT=$3 WIZARD_DRIVER_FORBIDDEN=$build \
+    WIZARD_DRIVER_LOG=$2 WIZARD_DRIVER_REPORT=$3 WIZARD_DRIVER_FORBIDDEN=$build \
     "$1" || fail "$1 exited with $?"
   [ -f "$3" ] || fail "the wizard $1 was not driven (no report)"
 }
@@ -76,28 +77,90 @@ wizard() {
 # build folder or an earlier install is) keeps its help path in the
 # profile; the installed wizard's F1 must still open its own help.
 cp -a "$prefix" "$scratch/earlier"
-wizard "$scratch/earlier/bin/quillfen" "$scratch/earlier.log" "$scratch/earlier.report"
+WIZARD_DRIVER_FORMAT="DSTV For Tolvin Ver : 1.0" WIZARD_DRIVER_HELP=yes \
+  WIZARD_DRIVER_FILES=$(printf '%s\n' "$examples"/dstv/*.nc1) \
+  wizard "$scratch/earlier/bin/quillfen" "$scratch/earlier.log" "$scratch/earlier.report"
 ! grep '^fault' "$scratch/earlier.report" || fail "the first start went wrong"
 rm -rf "$scratch/earlier"
 
-wizard "$prefix/bin/quillfen" "$scratch/ConvertLog.Log" "$scratch/report"
-report=$(cat "$scratch/report")
-echo "$report"
-[ "$report" = $'converted\nhelp: sheet\nhelp: program' ] \
-  || fail "the wizard's report differs from: converted, help: sheet, help: program"
-log=$(tr -d '\r' <"$scratch/ConvertLog.Log")
-count=0
-for file in "$examples"/*.nc1; do
-  grep -qxF "Converting File $file" <<<"$log" || fail "the log names no conversion of $file"
-  count=$((count + 1))
-done
-[ "$(grep -c '^File Completed$' <<<"$log")" = "$count" ] && ! grep -q Aborted <<<"$log" \
-  && [ "$(tail -n 1 <<<"$log")" = "CAD Conversion Completed" ] \
-  || fail "the log does not show $count completed files:
+# import_examples FOLDER CONVERTER JOB GROUP FILES ANSWERS [HELP]: the
+# files (patterns in EXAMPLES/FOLDER) converted by the installed wizard
+# with the converter, job and group typed (empty: from the files), the
+# converter's dialogs answered (WIZARD_DRIVER_ANSWERS); with HELP the help
+# is opened after the conversion. Every file converts, and the log says so.
+imported=()
+step=0
+import_examples() {
+  local folder=$1 converter=$2 job=$3 group=$4 patterns=$5 answers=$6 help=${7:-}
+  local files=() list pattern file
+  read -ra list <<<"$patterns"
+  for pattern in "${list[@]}"; do
+    for file in "$examples/$folder"/$pattern; do
+      [ -f "$file" ] || fail "no file $folder/$pattern among the examples"
+      files+=("$file")
+    done
+  done
+  imported+=("${files[@]}")
+  step=$((step + 1))
+  local log=$scratch/$step.log report=$scratch/$step.report
+  WIZARD_DRIVER_FORMAT=$converter WIZARD_DRIVER_JOB=$job WIZARD_DRIVER_GROUP=$group \
+    WIZARD_DRIVER_FILES=$(printf '%s\n' "${files[@]}") WIZARD_DRIVER_ANSWERS=$answers \
+    WIZARD_DRIVER_HELP=$help wizard "$prefix/bin/quillfen" "$log" "$report"
+  # The dialogs answered, in the order of ANSWERS, then the conversion.
+  local expected="" line
+  while IFS= read -r line; do
+    [ -n "$line" ] && expected+="dialog: ${line%%|*}"$'\n'
+  done <<<"$answers"
+  expected+=converted
+  [ -n "$help" ] && expected+=$'\nhelp: sheet\nhelp: program'
+  echo "$converter: $(paste -sd, "$report")"
+  [ "$(cat "$report")" = "$expected" ] || fail "$converter: the wizard's report differs from:
+$expected"
+  log=$(tr -d '\r' <"$log")
+  for file in "${files[@]}"; do
+    grep -qxF "Converting File $file" <<<"$log" || fail "$converter: the log names no conversion of $file"
+  done
+  [ "$(grep -c '^File Completed$' <<<"$log")" = "${#files[@]}" ] && ! grep -q Aborted <<<"$log" \
+    && [ "$(tail -n 1 <<<"$log")" = "CAD Conversion Completed" ] \
+    || fail "$converter: the log does not show ${#files[@]} completed files:
 $log"
+}
 
-parts=$("$prefix/bin/tarsis" parts list) || fail "tarsis parts list"
-echo "$parts"
-for part in "EX1 +G1 +B101" "EX1 +G1 +A201" "EX1 +G2 +C301"; do
-  grep -Eq "$part" <<<"$parts" || fail "no part '$part' in the database"
-done
+# The README's walk-through: the DSTV parts before the bars whose pieces
+# they are, one bar on a machine a new database does not know and one
+# whose piece is listed under another job.
+import_examples dstv "DSTV For Tolvin Ver : 1.0" "" "" "*.nc1" "" help
+import_examples bar "DSTV Mult Ver : 1.0" EX1 BARS "C6X8.nc L4X3.nc W12X26.nc" "Mult Parts|201=EX1|204=G2
+Change Mult Machine Name|202=PUNCH1"
+import_examples tobrenn "Tobrenn Ver : 3.0" EX3 G3 "v3.0-*" ""
+import_examples tobrenn "Tobrenn Ver : 2.0" EX3 G2 "v2.0-*" ""
+import_examples tobrenn "Tobrenn Ver : 1.0" EX3 G1 "v1.0-*" ""
+import_examples records Ferrick "" "" ferrick.txt ""
+import_examples records "Ambrel (SDS)" "" "" ambrel.txt ""
+import_examples records Tolvin "" "" tolvin.txt ""
+import_examples dxf "Ostrane Ver : 1.0" "" "" "*.dxf" ""
+
+# Every example file is imported above: a new folder or file is added here.
+while IFS= read -r -d '' file; do
+  printf '%s\n' "${imported[@]}" | grep -qxF "$file" \
+    || fail "${file#"$examples"/} is not imported by this test"
+done < <(find "$examples" -type f -print0)
+
+# stored LISTING KEY...: each "job group mark" is in the installed tarsis's
+# listing (parts or mults).
+stored() {
+  local listing key
+  listing=$("$prefix/bin/tarsis" $1 list) || fail "tarsis $1 list"
+  shift
+  for key in "$@"; do
+    grep -Eq "^${key// / +}( |$)" <<<"$listing" || fail "no '$key' in:
+$listing"
+  done
+}
+stored parts "EX1 G1 B101" "EX1 G1 A201" "EX1 G2 C301" \
+  "EX3 G3 B31" "EX3 G3 C32" "EX3 G3 A33" "EX3 G2 B21" "EX3 G2 C22" "EX3 G2 A23" \
+  "EX3 G1 B11" "EX3 G1 C12" "EX3 G1 A13" "EX2 G1 B201" "EX2 G1 P202" \
+  "EX2 FER B1" "EX2 FER C1" "EX2 FER A1" "EX2 FER P1" "EX2 FER F1" \
+  "EX2 AMB B1" "EX2 AMB C1" "EX2 AMB A1" "EX2 AMB P1" "EX2 AMB F1" \
+  "EX2 TOL B1" "EX2 TOL C1" "EX2 TOL A1" "EX2 TOL P1" "EX2 TOL F1"
+stored mults "EX1 BARS W12-1" "EX1 BARS L4-1" "EX1 BARS C6-1"

@@ -1,16 +1,24 @@
 // The user's hands for the test of the installed programs: a Qt generic
 // plugin that the installed wizard loads when QT_QPA_GENERIC_PLUGINS names
-// it. It picks "DSTV For Tolvin Ver : 1.0", names the log file, selects the
-// example files, converts them, opens the help from the sheet and from a
-// page, and closes the wizard. It links nothing of its own: the window
-// framework it drives is the one the installed program has loaded.
+// it. It picks a converter, takes job and group from the files or types
+// them, names the log file, selects the files, converts them (answering
+// the dialogs the converter opens), opens the help from the sheet and from
+// a page when asked to, and closes the wizard. It links nothing of its
+// own: the window framework it drives is the one the installed program has
+// loaded.
 //
-// Environment: WIZARD_DRIVER_FILES (the files, one per line),
-// WIZARD_DRIVER_LOG (the conversion log), WIZARD_DRIVER_REPORT (written at
-// the end, one line each: "converted" when the conversion ended, "help:
-// sheet" or "help: program" for a help window that opened, "fault: " and
-// what went wrong), WIZARD_DRIVER_FORBIDDEN (a folder no
-// loaded file may lie in: the build).
+// Environment: WIZARD_DRIVER_FORMAT (the converter's name on step 1),
+// WIZARD_DRIVER_JOB and WIZARD_DRIVER_GROUP (typed on step 2; empty: from
+// the files), WIZARD_DRIVER_FILES (the files, one per line),
+// WIZARD_DRIVER_LOG (the conversion log), WIZARD_DRIVER_ANSWERS (the
+// converter's dialogs, one per line: the caption, then "|ID=text" for each
+// control typed into before OK; any other dialog is a fault and is
+// cancelled), WIZARD_DRIVER_HELP (not empty: open the help after the
+// conversion), WIZARD_DRIVER_REPORT (written at the end, one line each:
+// "dialog: " and the caption of a dialog answered, "converted" when the
+// conversion ended, "help: sheet" or "help: program" for a help window
+// that opened, "fault: " and what went wrong), WIZARD_DRIVER_FORBIDDEN (a
+// folder no loaded file may lie in: the build).
 #include "wizard/Resource.h"
 
 #include "ui/CommCtrl.h"
@@ -82,10 +90,12 @@ int helpWindowsClosed()
 class Driver {
 public:
     void drive(HWND sheet);
+    void answer(HWND dialog);
     std::vector<std::string> report;
 
 private:
     bool chooseFormat(HWND sheet, const std::string& name);
+    void chooseJobAndGroup(HWND sheet);
     bool convert(HWND sheet);
     void openHelp(HWND window, const char* entry);
     void checkLoadedFiles();
@@ -105,6 +115,55 @@ bool Driver::chooseFormat(HWND sheet, const std::string& name)
     }
     report.push_back("fault: the converter \"" + name + "\" is not listed");
     return false;
+}
+
+// From the files, or typed: WIZARD_DRIVER_JOB and WIZARD_DRIVER_GROUP.
+void Driver::chooseJobAndGroup(HWND sheet)
+{
+    const HWND page = pageWith(sheet, IDC_JOB_SPECIFY);
+    const struct {
+        const char* variable;
+        int fromFile, specify, text;
+    } fields[] = {{"WIZARD_DRIVER_JOB", IDC_JOB_FROM_FILE, IDC_JOB_SPECIFY, IDC_JOB},
+                  {"WIZARD_DRIVER_GROUP", IDC_GROUP_FROM_FILE, IDC_GROUP_SPECIFY, IDC_GROUP}};
+    for (const auto& field : fields) {
+        const std::string typed = environment(field.variable);
+        press(page, typed.empty() ? field.fromFile : field.specify);
+        if (!typed.empty())
+            SetDlgItemText(page, field.text, typed.c_str());
+    }
+    settle();
+}
+
+// A dialog the converter opens during the conversion: the controls of its
+// line in WIZARD_DRIVER_ANSWERS typed into, then OK; cancelled when it
+// refuses the answer or has no line.
+void Driver::answer(HWND dialog)
+{
+    char text[256] = "";
+    GetWindowText(dialog, text, sizeof text);
+    const std::string caption = text;
+    for (const std::string& line : lines(environment("WIZARD_DRIVER_ANSWERS"))) {
+        std::istringstream fields(line);
+        std::string field;
+        std::getline(fields, field, '|');
+        if (field != caption)
+            continue;
+        while (std::getline(fields, field, '|')) {
+            const std::size_t equals = field.find('=');
+            SetDlgItemText(dialog, std::stoi(field.substr(0, equals)),
+                           field.substr(equals + 1).c_str());
+        }
+        report.push_back("dialog: " + caption);
+        press(dialog, IDOK);
+        if (IsWindowVisible(dialog)) {
+            report.push_back("fault: the dialog \"" + caption + "\" refused its answer");
+            press(dialog, IDCANCEL);
+        }
+        return;
+    }
+    report.push_back("fault: unexpected dialog: " + caption);
+    press(dialog, IDCANCEL);
 }
 
 // Converts the selected files; false when the conversion does not end.
@@ -160,8 +219,9 @@ void Driver::checkLoadedFiles()
 void Driver::drive(HWND sheet)
 {
     settle();
-    if (chooseFormat(sheet, "DSTV For Tolvin Ver : 1.0")) {
+    if (chooseFormat(sheet, environment("WIZARD_DRIVER_FORMAT"))) {
         press(sheet, ID_WIZNEXT);
+        chooseJobAndGroup(sheet);
         press(sheet, ID_WIZNEXT);
         SetDlgItemText(pageWith(sheet, IDC_LOG_FILE), IDC_LOG_FILE,
                        environment("WIZARD_DRIVER_LOG").c_str());
@@ -170,8 +230,10 @@ void Driver::drive(HWND sheet)
         press(sheet, ID_WIZNEXT);
         if (convert(sheet)) {
             report.push_back("converted");
-            openHelp(sheet, "sheet");
-            openHelp(pageWith(sheet, IDC_CONVERT), "program");
+            if (!environment("WIZARD_DRIVER_HELP").empty()) {
+                openHelp(sheet, "sheet");
+                openHelp(pageWith(sheet, IDC_CONVERT), "program");
+            }
         }
     }
     checkLoadedFiles();
@@ -205,16 +267,23 @@ public:
                 return ui::DialogAnswer{
                     request.kind == ui::DialogRequest::Kind::MessageBox ? IDNO : IDCANCEL, {}};
             });
-        // The sheet is the first modal dialog; it lives as long as the
-        // program, as the framework's GUI state does.
-        static bool driven = false;
-        static ui::ModalDialogDriver* modal = new ui::ModalDialogDriver([](HWND dialog) {
-            if (!driven) {
-                driven = true;
+        // The sheet is the first modal dialog; the converter's dialogs
+        // come up while it is driven, so another driver answers them (a
+        // driver's timer does not fire again inside its own call). They
+        // live as long as the program, as the framework's GUI state does.
+        static HWND sheet = nullptr;
+        static ui::ModalDialogDriver* sheetDriver = new ui::ModalDialogDriver([](HWND dialog) {
+            if (!sheet) {
+                sheet = dialog;
                 driver().drive(dialog);
             }
         });
-        (void)modal;
+        static ui::ModalDialogDriver* answerer = new ui::ModalDialogDriver([](HWND dialog) {
+            if (sheet && dialog != sheet)
+                driver().answer(dialog);
+        });
+        (void)sheetDriver;
+        (void)answerer;
         return new QObject;
     }
 };

@@ -1,8 +1,8 @@
 // The system's server modules as the end-to-end tests and benchmarks use
 // them: loaded and registered into the registry that VLMR_REGISTRY names,
-// as regsvr does, the part-model server first since it creates the
-// converter category; unloaded when the object goes. The module paths come
-// from the `server_modules` CMake target.
+// as regsvr does; unloaded when the object goes. They are the build's list
+// (CADCONV_SERVER_MODULES, from the `server_modules` CMake target), in the
+// order in which scripts/run registers them.
 #pragma once
 
 #include "com/Runtime.h"
@@ -30,17 +30,7 @@ public:
     // Empty when every module is registered, else what failed.
     std::string registerAll()
     {
-        std::vector<const char*> paths{HALCYRA_PATH, TARSIS_SERVERS_PATH, LUNKETT_PATH};
-#ifdef TOBRENN_PATH
-        paths.push_back(TOBRENN_PATH);
-#endif
-#ifdef OSTRANE_PATH
-        paths.push_back(OSTRANE_PATH);
-#endif
-#ifdef FERRICK_PATH
-        paths.insert(paths.end(), {FERRICK_PATH, AMBREL_PATH, TOLVIN_PATH});
-#endif
-        for (const char* path : paths) {
+        for (const char* path : {CADCONV_SERVER_MODULES}) {
             void* module = dlopen(path, RTLD_NOW | RTLD_LOCAL);
             if (!module)
                 return dlerror();

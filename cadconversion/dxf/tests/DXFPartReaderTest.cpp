@@ -5,6 +5,8 @@
 #include "DrawingText.h"
 #include "ReaderFixture.h"
 
+#include "testing/Samples.h"
+
 #include <algorithm>
 #include <filesystem>
 #include <sstream>
@@ -547,9 +549,9 @@ TEST_F(ReaderTest, StarLinesAreCommentsOnlyWhereACodeIsExpected)
 
 TEST_F(ReaderTest, RealWorldDrawingsOffTheConventionGiveEmptyPartsOrClearRefusals)
 {
-    const std::filesystem::path samples = OSTRANE_SAMPLES_DIR;
-    if (!std::filesystem::exists(samples))
-        GTEST_SKIP() << "no samples at " << samples;
+    const std::filesystem::path samples = testsupport::samplesFolder("dxf");
+    if (!std::filesystem::is_directory(samples))
+        GTEST_SKIP() << testsupport::noSamples(samples);
     const struct {
         const char* file;
         HRESULT hr;

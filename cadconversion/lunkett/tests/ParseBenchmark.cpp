@@ -13,8 +13,8 @@
 //
 // The parts are real part objects of the part-model server (libhalcyra),
 // registered in a temporary registry. Run it from a Release build:
-// bin/lunkett_parse_benchmark [samples folder]; the default folder is the
-// shared samples' dstv/ beside the checkout.
+// bin/lunkett_parse_benchmark [samples folder]; the default folder is dstv/
+// of the build's samples folder.
 #include "DSTVPartReader.h"
 
 #include "halcyra/HalcyraLib.h"
@@ -22,6 +22,7 @@
 #include "com/Bstr.h"
 #include "com/Runtime.h"
 #include "testing/AnchoredReporter.h"
+#include "testing/Samples.h"
 #include "testing/ScopedEnvironment.h"
 #include "testing/TemporaryRegistry.h"
 
@@ -335,10 +336,11 @@ int main(int argc, char** argv)
     args.insert(args.begin() + 1, interleave.data());
     using Reporter = testsupport::AnchoredReporter;
     const auto run = [](Reporter& reporter, const std::vector<std::string>& operands) {
-        const std::filesystem::path samples =
-            std::filesystem::path(operands.empty() ? DSTV_SAMPLES_DIR : operands.front());
+        const std::filesystem::path samples = operands.empty()
+                                                  ? testsupport::samplesFolder("dstv")
+                                                  : std::filesystem::path(operands.front());
         if (!std::filesystem::is_directory(samples))
-            throw std::runtime_error("no samples folder " + samples.string());
+            throw std::runtime_error(testsupport::noSamples(samples));
         Environment environment(samples);
         g_environment = &environment;
         std::printf("%zu of %zu samples convert\n", environment.samples().size(),

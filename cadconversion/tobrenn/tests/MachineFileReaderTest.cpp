@@ -4,6 +4,7 @@
 #include "ReaderFixture.h"
 
 #include "com/ComError.h"
+#include "testing/Samples.h"
 
 #include <filesystem>
 #include <fstream>
@@ -350,9 +351,9 @@ namespace {
 // names the file and the line; never a crash or a hang.
 TEST_F(ReaderTest, ForeignFilesConvertOrFailWithTheirPlace)
 {
-    const std::filesystem::path samples = TOBRENN_SAMPLES_DIR;
+    const std::filesystem::path samples = testsupport::samplesFolder();
     if (!std::filesystem::is_directory(samples))
-        GTEST_SKIP() << samples << " is not here";
+        GTEST_SKIP() << testsupport::noSamples(samples);
     int files = 0;
     for (const auto& entry : std::filesystem::recursive_directory_iterator(samples)) {
         if (!entry.is_regular_file())
