@@ -154,7 +154,8 @@ inline void beginConverterFuzzing(const char* name, std::initializer_list<const 
     for (const char* path : modules) {
         void* module = dlopen(path, RTLD_NOW | RTLD_LOCAL);
         require(module != nullptr);
-        const auto registerServer = reinterpret_cast<HRESULT (*)()>(dlsym(module, "DllRegisterServer"));
+        const auto registerServer =
+            reinterpret_cast<HRESULT (*)()>(dlsym(module, "DllRegisterServer"));
         require(registerServer && registerServer() == S_OK);
     }
     require(servePartModel(PART_MODEL_DOUBLE_MODULE_PATH, [](REFCLSID clsid, IUnknown** object) {
@@ -236,9 +237,7 @@ inline void readParts(REFCLSID clsid, FuzzFile file, const Reading& reading, LON
                       LONG bIsToolMetric = 0)
 {
     readFile(clsid, file, reading, [&](IVLMRConvert* converter) -> ConverterRead {
-        return [=](IUnknown** part) {
-            return converter->ReadPart(part, bIsMetric, bIsToolMetric);
-        };
+        return [=](IUnknown** part) { return converter->ReadPart(part, bIsMetric, bIsToolMetric); };
     });
 }
 
@@ -247,12 +246,12 @@ inline void readMults(REFCLSID clsid, FuzzFile file, std::vector<HRESULT> failur
 {
     readFile(clsid, file, {Parts::OnePerFile, std::move(failures)},
              [](IVLMRConvert* converter) -> ConverterRead {
-        IVLMRMultConvert* mult = nullptr;
-        require(converter->QueryInterface(IID_IVLMRMultConvert, reinterpret_cast<void**>(&mult)) ==
-                S_OK);
-        mult->Release(); // the converter holds it
-        return [mult](IUnknown** object) { return mult->ReadMult(object); };
-    });
+                 IVLMRMultConvert* mult = nullptr;
+                 require(converter->QueryInterface(IID_IVLMRMultConvert,
+                                                   reinterpret_cast<void**>(&mult)) == S_OK);
+                 mult->Release(); // the converter holds it
+                 return [mult](IUnknown** object) { return mult->ReadMult(object); };
+             });
 }
 
 } // namespace convertertest

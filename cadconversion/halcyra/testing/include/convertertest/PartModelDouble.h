@@ -44,9 +44,9 @@ inline std::string servePartModel(const std::string& modulePath, const PartModel
     for (const CLSID* clsid : kPartModelClasses) {
         const std::string key = "CLSID\\" + guidToString(*clsid) + "\\InprocServer32";
         HKEY server = nullptr;
-        LSTATUS status = RegCreateKeyEx(HKEY_CLASSES_ROOT, key.c_str(), 0, nullptr,
-                                        REG_OPTION_NON_VOLATILE, KEY_WRITE, nullptr, &server,
-                                        nullptr);
+        LSTATUS status =
+            RegCreateKeyEx(HKEY_CLASSES_ROOT, key.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE,
+                           KEY_WRITE, nullptr, &server, nullptr);
         if (status == ERROR_SUCCESS) {
             status = RegSetValueEx(server, nullptr, 0, REG_SZ,
                                    reinterpret_cast<const BYTE*>(modulePath.c_str()),
