@@ -49,11 +49,15 @@ struct RecordedOperation {
     }
 };
 
+// What a part interface's string getters do with the string *pVal holds
+// on entry: ICADPart's overwrite it, ICADPart2's free it.
+enum class IncomingString { Overwritten, Freed };
+
 // What the recording parts share: the reference count the test checks,
-// and the texts ("JobId", "Group", "Mark", "Section",
-// "SectionDescription", "Grade"), quantity and length as last put, which
-// the getters answer.
-template <class Interface>
+// the calls both part interfaces have, and the texts ("JobId", "Group",
+// "Mark", "Section", "SectionDescription", "Grade"), quantity and length
+// as last put, which the getters answer.
+template <class Interface, IncomingString incoming>
 class RecordingPartBase : public Interface, public CallLog {
 public:
     std::map<std::string, std::string> strings;
@@ -65,6 +69,19 @@ public:
     ULONG AddRef() override { return ++m_refs; }
     ULONG Release() override { return --m_refs; } // the test owns the object
 
+    HRESULT get_JobId(BSTR* pVal) override { return getString("JobId", pVal); }
+    HRESULT put_JobId(BSTR v) override { return putString("JobId", v); }
+    HRESULT get_Group(BSTR* pVal) override { return getString("Group", pVal); }
+    HRESULT put_Group(BSTR v) override { return putString("Group", v); }
+    HRESULT get_Mark(BSTR* pVal) override { return getString("Mark", pVal); }
+    HRESULT put_Mark(BSTR v) override { return putString("Mark", v); }
+    HRESULT get_Section(BSTR* pVal) override { return getString("Section", pVal); }
+    HRESULT put_Section(BSTR v) override { return putString("Section", v); }
+    HRESULT get_SectionDescription(BSTR* pVal) override
+    {
+        return getString("SectionDescription", pVal);
+    }
+    HRESULT put_SectionDescription(BSTR v) override { return putString("SectionDescription", v); }
     HRESULT put_Quantity(LONG v) override
     {
         const HRESULT hr = record("put_Quantity", {integer(v)});
@@ -79,6 +96,8 @@ public:
             length = v;
         return hr;
     }
+    HRESULT SaveToTarsis() override { return record("SaveToTarsis"); }
+    HRESULT SetMetric(INT v) override { return record("SetMetric", {integer(v)}); }
 
 protected:
     // QueryInterface answering riid with this object when it is one of iids.
@@ -104,13 +123,11 @@ protected:
             strings[name] = stored;
         return hr;
     }
-    // Incoming::Freed: the interface's getters free what *pVal holds.
-    enum class Incoming { Freed, Overwritten };
-    HRESULT getString(const std::string& name, BSTR* pVal, Incoming incoming)
+    HRESULT getString(const std::string& name, BSTR* pVal)
     {
         if (!pVal)
             return E_POINTER;
-        if (incoming == Incoming::Freed)
+        if (incoming == IncomingString::Freed)
             SysFreeString(*pVal);
         *pVal = bstrFromNarrow(strings[name]);
         return S_OK;
@@ -121,7 +138,7 @@ private:
 };
 
 // The plain part.
-class RecordingPart final : public RecordingPartBase<ICADPart> {
+class RecordingPart final : public RecordingPartBase<ICADPart, IncomingString::Overwritten> {
 public:
     // Forgets the calls and what they stored (not the failures).
     void clear()
@@ -178,29 +195,6 @@ public:
         return E_NOTIMPL;
     }
 
-    HRESULT get_JobId(BSTR* pVal) override
-    {
-        return getString("JobId", pVal, Incoming::Overwritten);
-    }
-    HRESULT put_JobId(BSTR v) override { return putString("JobId", v); }
-    HRESULT get_Group(BSTR* pVal) override
-    {
-        return getString("Group", pVal, Incoming::Overwritten);
-    }
-    HRESULT put_Group(BSTR v) override { return putString("Group", v); }
-    HRESULT get_Mark(BSTR* pVal) override { return getString("Mark", pVal, Incoming::Overwritten); }
-    HRESULT put_Mark(BSTR v) override { return putString("Mark", v); }
-    HRESULT get_Section(BSTR* pVal) override
-    {
-        return getString("Section", pVal, Incoming::Overwritten);
-    }
-    HRESULT put_Section(BSTR v) override { return putString("Section", v); }
-    HRESULT get_SectionDescription(BSTR* pVal) override
-    {
-        return getString("SectionDescription", pVal, Incoming::Overwritten);
-    }
-    HRESULT put_SectionDescription(BSTR v) override { return putString("SectionDescription", v); }
-
     HRESULT SetWebHole(double x, double u, double s1, double s2, BSTR shape, INT o) override
     {
         return hole("SetWebHole", x, u, s1, s2, shape, o);
@@ -237,7 +231,6 @@ public:
     HRESULT SetBFNearMark(double x, double u) override { return mark("SetBFNearMark", x, u); }
     HRESULT SetBFFarMark(double x, double u) override { return mark("SetBFFarMark", x, u); }
     HRESULT SetBFNearFarMark(double x, double u) override { return mark("SetBFNearFarMark", x, u); }
-    HRESULT SaveToTarsis() override { return record("SaveToTarsis"); }
     HRESULT SetWebStencil(double x, double u, BSTR t) override
     {
         return record("SetWebStencil", {x, u, text(t)});
@@ -250,7 +243,6 @@ public:
     {
         return record("SetBFStencil", {x, u, text(t)});
     }
-    HRESULT SetMetric(INT v) override { return record("SetMetric", {integer(v)}); }
     HRESULT SetWeb2Hole(double x, double u, double s1, double s2, BSTR shape, INT o) override
     {
         return hole("SetWeb2Hole", x, u, s1, s2, shape, o);
@@ -341,7 +333,7 @@ struct RecordedStencil {
 
 // The part with pattern operations; besides the log it keeps its
 // operations and stencils in order, their arguments as passed.
-class RecordingPart2 final : public RecordingPartBase<ICADPart2> {
+class RecordingPart2 final : public RecordingPartBase<ICADPart2, IncomingString::Freed> {
 public:
     std::vector<RecordedPatternOperation> operations;
     std::vector<RecordedStencil> stencils;
@@ -351,12 +343,6 @@ public:
         return answer(riid, ppv, {&IID_IUnknown, &IID_ICADPart2});
     }
 
-    HRESULT get_JobId(BSTR* pVal) override { return getString("JobId", pVal, Incoming::Freed); }
-    HRESULT put_JobId(BSTR v) override { return putString("JobId", v); }
-    HRESULT get_Group(BSTR* pVal) override { return getString("Group", pVal, Incoming::Freed); }
-    HRESULT put_Group(BSTR v) override { return putString("Group", v); }
-    HRESULT get_Mark(BSTR* pVal) override { return getString("Mark", pVal, Incoming::Freed); }
-    HRESULT put_Mark(BSTR v) override { return putString("Mark", v); }
     HRESULT get_Quantity(LONG* pVal) override
     {
         if (!pVal)
@@ -371,14 +357,7 @@ public:
         *pVal = length;
         return S_OK;
     }
-    HRESULT get_Section(BSTR* pVal) override { return getString("Section", pVal, Incoming::Freed); }
-    HRESULT put_Section(BSTR v) override { return putString("Section", v); }
-    HRESULT get_SectionDescription(BSTR* pVal) override
-    {
-        return getString("SectionDescription", pVal, Incoming::Freed);
-    }
-    HRESULT put_SectionDescription(BSTR v) override { return putString("SectionDescription", v); }
-    HRESULT get_Grade(BSTR* pVal) override { return getString("Grade", pVal, Incoming::Freed); }
+    HRESULT get_Grade(BSTR* pVal) override { return getString("Grade", pVal); }
     HRESULT put_Grade(BSTR v) override { return putString("Grade", v); }
 
     HRESULT SetWebOperation(double a, double b, unsigned char c, unsigned char d, unsigned char e,
@@ -411,7 +390,6 @@ public:
                           i,   j,     k, l, m,       char(n), char(o), p, q, narrowFromBstr(r),
                           s,   0});
     }
-    HRESULT SaveToTarsis() override { return record("SaveToTarsis"); }
     HRESULT SetWebStencil(double x, double u, BSTR t) override
     {
         return stencil("SetWebStencil", {'W', x, u, narrowFromBstr(t)});
@@ -424,7 +402,6 @@ public:
     {
         return stencil("SetBFStencil", {'B', x, u, narrowFromBstr(t)});
     }
-    HRESULT SetMetric(INT v) override { return record("SetMetric", {integer(v)}); }
     HRESULT SetWebOperationEx(double a, double b, unsigned char c, unsigned char d, unsigned char e,
                               double f, double g, double h, double i, LONG j, double k, LONG l,
                               double m, unsigned char n, unsigned char o, double p, double q,
