@@ -105,11 +105,14 @@ endfunction()
 
 include(${CMAKE_CURRENT_LIST_DIR}/Resources.cmake)
 
-# cadconv_fuzz(NAME SOURCES src... [INCLUDES dir...] [LIBS lib...]
+# cadconv_fuzz(NAME SOURCES src... [LIBS lib...] [MODULES module...]
 #              [SEEDS dir...] [ARGS arg...])
-# Only with CADCONV_FUZZ (clang): a libFuzzer target, its sources (the code
-# under test among them) instrumented, and a short run of it as a test
-# (label fuzz; the target fuzz_targets builds them all). Whatever a run
+# Only with CADCONV_FUZZ (clang): a libFuzzer target, and a short run of it
+# as a test (label fuzz; the target fuzz_targets builds them all). The code
+# under test is instrumented as every library of the fuzz build is (the
+# top-level CMakeLists.txt); the target links its library. MODULES: the
+# server modules the target loads, built with it, each path given to it as
+# <MODULE>_MODULE_PATH (lunkett: LUNKETT_MODULE_PATH). Whatever a run
 # writes stays in the build: with SEEDS it keeps new inputs in a corpus
 # folder of the build, seeded from the given folders (libFuzzer writes only
 # into the first folder it is given), a crashing input is kept beside the
@@ -118,12 +121,15 @@ function(cadconv_fuzz name)
   if(NOT CADCONV_FUZZ)
     return()
   endif()
-  cmake_parse_arguments(F "" "" "SOURCES;INCLUDES;LIBS;SEEDS;ARGS" ${ARGN})
+  cmake_parse_arguments(F "" "" "SOURCES;LIBS;MODULES;SEEDS;ARGS" ${ARGN})
   add_executable(${name} ${F_SOURCES})
-  target_include_directories(${name} PRIVATE ${F_INCLUDES})
-  target_compile_options(${name} PRIVATE -g -O1 -fsanitize=fuzzer,address)
-  target_link_options(${name} PRIVATE -fsanitize=fuzzer,address)
-  target_link_libraries(${name} PRIVATE ${F_LIBS})
+  target_link_libraries(${name} PRIVATE ${F_LIBS}
+                        -Wl,--whole-archive ${CADCONV_FUZZER_RUNTIME} -Wl,--no-whole-archive)
+  foreach(module ${F_MODULES})
+    string(TOUPPER ${module} variable)
+    target_compile_definitions(${name} PRIVATE ${variable}_MODULE_PATH="$<TARGET_FILE:${module}>")
+    add_dependencies(${name} ${module})
+  endforeach()
   if(NOT TARGET fuzz_targets)
     add_custom_target(fuzz_targets)
   endif()

@@ -25,6 +25,8 @@
 
 #include "halcyra/HalcyraLib.h"
 #include "tarsis/SqliteStore.h"
+#include "testing/AnchoredReporter.h"
+#include "testing/DialogSteps.h"
 #include "testing/ScopedEnvironment.h"
 #include "testing/TemporaryDatabase.h"
 #include "testing/TemporaryFolder.h"
@@ -54,7 +56,6 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <map>
 #include <mutex>
 #include <optional>
 #include <stdexcept>
@@ -65,6 +66,8 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
+using testsupport::press;
+using testsupport::settle;
 
 std::size_t g_fileCount = 10000;
 constexpr int kListEntries = 10000;
@@ -249,18 +252,6 @@ private:
 WatchedApplication* watched()
 {
     return static_cast<WatchedApplication*>(qApp);
-}
-
-void settle()
-{
-    for (int i = 0; i < 3; ++i)
-        QCoreApplication::processEvents();
-}
-
-void press(HWND window, int id)
-{
-    SendMessage(GetDlgItem(window, id), BM_CLICK, 0, 0);
-    settle();
 }
 
 struct RunResult {
@@ -557,94 +548,39 @@ void BM_BareQtListItem(benchmark::State& state)
     }
 }
 
-// Prints as usual, then each figure beside its anchor with the ratio
-// (medians over the repetitions).
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        for (const Run& run : runs) {
-            if (run.run_type != Run::RT_Iteration || run.error_occurred)
-                continue;
-            std::string name = run.run_name.function_name;
-            if (!run.run_name.args.empty())
-                name += "/" + run.run_name.args;
-            Figures& f = m_figures[name];
-            f.seconds.push_back(run.GetAdjustedRealTime() /
-                                benchmark::GetTimeUnitMultiplier(run.time_unit));
-            for (auto& [counter, values] :
-                 {std::pair{"loop s", &f.anchors}, std::pair{"ratio", &f.ratios},
-                  std::pair{"UI wait ms", &f.waits}, std::pair{"UI event ms", &f.events},
-                  std::pair{"UI event cpu ms", &f.eventCpus},
-                  std::pair{"choosing event ms", &f.choosing},
-                  std::pair{"choosing event cpu ms", &f.choosingCpus},
-                  std::pair{"listed ms", &f.listed}})
-                if (auto found = run.counters.find(counter); found != run.counters.end())
-                    values->push_back(found->second);
-        }
-        ConsoleReporter::ReportRuns(runs);
+// Each figure beside its anchor with the ratio (medians over the runs).
+void printRatios(const testsupport::AnchoredReporter& reporter)
+{
+    const char* run = "BM_WizardRunAgainstLoop";
+    auto figure = [&](const char* counter) { return reporter.counter(run, counter).value_or(0); };
+    if (const double seconds = reporter.median(run).value_or(0); seconds > 0) {
+        std::printf("%zu files: wizard run %.2f s, converter loop without a window %.2f s "
+                    "(anchor), ratio %.3f (medians)\n",
+                    g_fileCount, seconds, figure("loop s"), figure("ratio"));
+        std::printf("user-interface thread during the run: longest wait of work handed to it "
+                    "%.1f ms, longest event %.1f ms (%.1f ms of its own processor time); "
+                    "frame 16 ms\n",
+                    figure("UI wait ms"), figure("UI event ms"), figure("UI event cpu ms"));
+        std::printf("user-interface thread while the files are chosen and page 5 comes up: "
+                    "longest event %.1f ms (%.1f ms of its own processor time); page 5 lists "
+                    "every file %.0f ms after Next\n",
+                    figure("choosing event ms"), figure("choosing event cpu ms"),
+                    figure("listed ms"));
     }
-
-    void printRatios() const
-    {
-        const char* run = "BM_WizardRunAgainstLoop";
-        if (median(run) > 0) {
-            std::printf("%zu files: wizard run %.2f s, converter loop without a window %.2f s "
-                        "(anchor), ratio %.3f (medians)\n",
-                        g_fileCount, median(run), median(run, &Figures::anchors),
-                        median(run, &Figures::ratios));
-            std::printf("user-interface thread during the run: longest wait of work handed to it "
-                        "%.1f ms, longest event %.1f ms (%.1f ms of its own processor time); "
-                        "frame 16 ms\n",
-                        median(run, &Figures::waits), median(run, &Figures::events),
-                        median(run, &Figures::eventCpus));
-            std::printf("user-interface thread while the files are chosen and page 5 comes up: "
-                        "longest event %.1f ms (%.1f ms of its own processor time); page 5 lists "
-                        "every file %.0f ms after Next\n",
-                        median(run, &Figures::choosing), median(run, &Figures::choosingCpus),
-                        median(run, &Figures::listed));
-        }
-        for (const char* index : {"/10", "/9990"}) {
-            const double ours = median(std::string("BM_MarkListEntry") + index);
-            const double bare = median(std::string("BM_BareQtListItem") + index);
-            if (ours > 0 && bare > 0)
-                std::printf("marking entry %s of %d: %.1f us, bare Qt item text %.1f us (anchor), "
-                            "ratio %.2f\n",
-                            index + 1, kListEntries, ours * 1e6, bare * 1e6, ours / bare);
-        }
-        const double first = median("BM_MarkListEntry/10");
-        const double last = median("BM_MarkListEntry/9990");
-        if (first > 0 && last > 0)
-            std::printf("entry 9990 costs %.2f x entry 10\n", last / first);
+    auto seconds = [&](const std::string& name) { return reporter.median(name).value_or(0); };
+    for (const char* index : {"/10", "/9990"}) {
+        const double ours = seconds(std::string("BM_MarkListEntry") + index);
+        const double bare = seconds(std::string("BM_BareQtListItem") + index);
+        if (ours > 0 && bare > 0)
+            std::printf("marking entry %s of %d: %.1f us, bare Qt item text %.1f us (anchor), "
+                        "ratio %.2f\n",
+                        index + 1, kListEntries, ours * 1e6, bare * 1e6, ours / bare);
     }
-
-private:
-    struct Figures {
-        std::vector<double> seconds; // per iteration
-        std::vector<double> anchors;
-        std::vector<double> ratios;
-        std::vector<double> waits;
-        std::vector<double> events;
-        std::vector<double> eventCpus;
-        std::vector<double> choosing;
-        std::vector<double> choosingCpus;
-        std::vector<double> listed;
-    };
-    double median(const std::string& name,
-                  std::vector<double> Figures::*figure = &Figures::seconds) const
-    {
-        auto found = m_figures.find(name);
-        if (found == m_figures.end())
-            return 0;
-        std::vector<double> values = found->second.*figure;
-        if (values.empty())
-            return 0;
-        std::sort(values.begin(), values.end());
-        return values[values.size() / 2];
-    }
-
-    std::map<std::string, Figures> m_figures;
-};
+    const double first = seconds("BM_MarkListEntry/10");
+    const double last = seconds("BM_MarkListEntry/9990");
+    if (first > 0 && last > 0)
+        std::printf("entry 9990 costs %.2f x entry 10\n", last / first);
+}
 
 } // namespace
 
@@ -690,9 +626,9 @@ int main(int argc, char** argv)
             ->Arg(10)
             ->Arg(kListEntries - 10)
             ->Unit(benchmark::kMicrosecond);
-        RatioReporter reporter;
+        testsupport::AnchoredReporter reporter(testsupport::AnchoredReporter::Clock::Real);
         benchmark::RunSpecifiedBenchmarks(&reporter);
-        reporter.printRatios();
+        printRatios(reporter);
         std::fflush(stdout);
         g_environment = nullptr;
     } catch (const std::exception& error) {

@@ -21,6 +21,7 @@
 // folder no loaded file may lie in: the build).
 #include "wizard/Resource.h"
 
+#include "testing/DialogSteps.h"
 #include "ui/CommCtrl.h"
 #include "ui/TestHooks.h"
 #include "ui/WinUser.h"
@@ -39,6 +40,9 @@
 
 namespace {
 
+using testsupport::press;
+using testsupport::settle;
+
 std::string environment(const char* name)
 {
     const char* value = std::getenv(name);
@@ -53,18 +57,6 @@ std::vector<std::string> lines(const std::string& text)
         if (!line.empty())
             result.push_back(line);
     return result;
-}
-
-void settle()
-{
-    for (int i = 0; i < 3; ++i)
-        QCoreApplication::processEvents();
-}
-
-void press(HWND window, int id)
-{
-    SendMessage(GetDlgItem(window, id), BM_CLICK, 0, 0);
-    settle();
 }
 
 // The page shown, when it holds the control ID (pages share ids).

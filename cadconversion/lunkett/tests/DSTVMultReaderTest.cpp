@@ -4,7 +4,8 @@
 // thread while this (GUI) thread pumps, as in the wizard.
 #include "DSTVMultReader.h"
 #include "MultDialogSupport.h"
-#include "RecordingMult.h"
+
+#include "convertertest/RecordingMult.h"
 
 #include "testing/GuiTest.h"
 #include "testing/TemporaryFolder.h"
@@ -28,6 +29,8 @@
 #include <string>
 #include <utility>
 #include <vector>
+
+using convertertest::RecordingMult;
 
 namespace {
 

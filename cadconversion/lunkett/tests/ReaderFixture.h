@@ -3,9 +3,9 @@
 #pragma once
 
 #include "DSTVPartReader.h"
-#include "RecordingPart.h"
 
 #include "convertertest/ReaderFixture.h"
+#include "convertertest/RecordingPart.h"
 
 #include "com/Bstr.h"
 
@@ -43,6 +43,8 @@ struct StHeader {
 
 enum class ReadVariant { Standard, SDS6_336, SDSEarlyVersions };
 
+using RecordingPart = convertertest::RecordingPart2;
+using RecordedOperation = convertertest::RecordedPatternOperation;
 using ReadResult = convertertest::ReadResult<RecordingPart>;
 
 class ReaderTest : public convertertest::ReaderFixture<RecordingPart> {

@@ -5,46 +5,25 @@
 // that counting the bytes in front of the position gives.
 #include "vlmrlib/CTextFile.h"
 
+#include "testing/FuzzInputFile.h"
 #include "vlmrexcept/CvmException.h"
 
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
-#include <filesystem>
-#include <string>
 #include <vector>
 
-#include <fcntl.h>
-#include <unistd.h>
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    fuzzinput::create("vlmrfuzz");
+    return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    // One file per process in the temporary folder (the smoke run's is a
-    // folder of the build), removed when the process ends.
-    static const std::string name = [] {
-        std::string pattern = (std::filesystem::temp_directory_path() / "vlmrfuzz-XXXXXX").string();
-        int fd = mkstemp(pattern.data());
-        if (fd >= 0)
-            close(fd);
-        static std::string removed;
-        removed = pattern;
-        std::atexit([] { std::remove(removed.c_str()); });
-        return pattern;
-    }();
     if (size == 0)
         return 0;
     std::uint8_t control = data[0];
-    // Written over in place and then cut: emptying the file first makes
-    // ext4 write out and discard its block on every input. An input that
-    // cannot be written tests nothing.
-    const int out = open(name.c_str(), O_WRONLY);
-    if (out < 0)
-        return 0;
-    const bool written = pwrite(out, data + 1, size - 1, 0) == static_cast<ssize_t>(size - 1) &&
-                         ftruncate(out, static_cast<off_t>(size - 1)) == 0;
-    close(out);
-    if (!written)
-        return 0;
+    fuzzinput::write(data + 1, size - 1);
     const std::size_t length = size - 1;
     const std::uint8_t* text = data + 1;
 
@@ -61,7 +40,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
 
     CTextFile file(1 + control % 17);
-    if (!file.Open(name.c_str(), 0))
+    if (!file.Open(fuzzinput::path().c_str(), 0))
         return 0;
     unsigned step = control;
     for (int i = 0; i < 4096 && file.GetPosition() < length; ++i) {

@@ -1,8 +1,9 @@
 // CallLog: what the recording test doubles of the part-model interfaces
 // share: every call they receive, in order, with its method name, its
-// in-arguments and the result it got, and the methods they are told to
-// fail. A failing call is logged too (the converter made it); it changes
-// nothing else on the double.
+// in-arguments and the result it got, and the calls they are told to
+// fail: by method, or the n-th call whatever its method (how a fuzz target
+// lets its input choose a refusal). A failing call is logged too (the
+// converter made it); it changes nothing else on the double.
 //
 //   HRESULT put_Mark(BSTR v) override { return record("put_Mark", {text(v)}); }
 //   ...
@@ -80,6 +81,10 @@ public:
     std::vector<RecordedCall> log;
     // A method named here answers this HRESULT.
     std::map<std::string, HRESULT> failures;
+    // The call that makes the log refusedCall long (1: the first; 0: none)
+    // answers refusal.
+    std::size_t refusedCall = 0;
+    HRESULT refusal = E_FAIL;
 
     // The method names of the calls, in order.
     std::vector<std::string> names() const
@@ -99,11 +104,14 @@ public:
     }
 
 protected:
-    // Logs the call and answers the failure named for it, else S_OK.
+    // Logs the call and answers its refusal or the failure named for it,
+    // else S_OK.
     HRESULT record(std::string name, std::vector<Argument> arguments = {})
     {
         auto failure = failures.find(name);
-        const HRESULT result = failure == failures.end() ? S_OK : failure->second;
+        HRESULT result = failure == failures.end() ? S_OK : failure->second;
+        if (log.size() + 1 == refusedCall)
+            result = refusal;
         log.push_back({std::move(name), std::move(arguments), result});
         return result;
     }

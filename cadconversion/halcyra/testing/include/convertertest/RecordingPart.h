@@ -1,7 +1,10 @@
-// RecordingPart: a plain C++ ICADPart that logs every call a reader makes
-// (CallLog), keeps what the puts stored, and can be told to fail a method.
-// Reference counted without deleting itself: the test owns the object,
-// holds its first reference and checks that the count comes back to it.
+// The recording parts: plain C++ objects of the part model's two part
+// interfaces that log every call a reader makes (CallLog), keep what the
+// puts stored, and can be told to fail a call. RecordingPart is an
+// ICADPart, RecordingPart2 an ICADPart2 (which the DSTV reader fills with
+// pattern operations). Reference counted without deleting themselves: the
+// test owns the object, holds its first reference and checks that the
+// count comes back to it.
 //
 //   convertertest::RecordingPart part;
 //   reader.ReadPart(...);                      // handed part through its creator
@@ -17,10 +20,13 @@
 #include "halcyra/HalcyraLib.h"
 
 #include "com/Bstr.h"
+#include "com/CodePage.h"
 
+#include <initializer_list>
 #include <map>
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace convertertest {
@@ -43,16 +49,97 @@ struct RecordedOperation {
     }
 };
 
-class RecordingPart final : public ICADPart, public CallLog {
+// What a part interface's string getters do with the string *pVal holds
+// on entry: ICADPart's overwrite it, ICADPart2's free it.
+enum class IncomingString { Overwritten, Freed };
+
+// What the recording parts share: the reference count the test checks,
+// the calls both part interfaces have, and the texts ("JobId", "Group",
+// "Mark", "Section", "SectionDescription", "Grade"), quantity and length
+// as last put, which the getters answer.
+template <class Interface, IncomingString incoming>
+class RecordingPartBase : public Interface, public CallLog {
 public:
-    // "JobId", "Group", "Mark", "Section", "SectionDescription" as last put;
-    // the getters answer them.
     std::map<std::string, std::string> strings;
     LONG quantity = 0;
     double length = 0;
 
     ULONG references() const { return m_refs; }
 
+    ULONG AddRef() override { return ++m_refs; }
+    ULONG Release() override { return --m_refs; } // the test owns the object
+
+    HRESULT get_JobId(BSTR* pVal) override { return getString("JobId", pVal); }
+    HRESULT put_JobId(BSTR v) override { return putString("JobId", v); }
+    HRESULT get_Group(BSTR* pVal) override { return getString("Group", pVal); }
+    HRESULT put_Group(BSTR v) override { return putString("Group", v); }
+    HRESULT get_Mark(BSTR* pVal) override { return getString("Mark", pVal); }
+    HRESULT put_Mark(BSTR v) override { return putString("Mark", v); }
+    HRESULT get_Section(BSTR* pVal) override { return getString("Section", pVal); }
+    HRESULT put_Section(BSTR v) override { return putString("Section", v); }
+    HRESULT get_SectionDescription(BSTR* pVal) override
+    {
+        return getString("SectionDescription", pVal);
+    }
+    HRESULT put_SectionDescription(BSTR v) override { return putString("SectionDescription", v); }
+    HRESULT put_Quantity(LONG v) override
+    {
+        const HRESULT hr = record("put_Quantity", {integer(v)});
+        if (hr == S_OK)
+            quantity = v;
+        return hr;
+    }
+    HRESULT put_Length(double v) override
+    {
+        const HRESULT hr = record("put_Length", {v});
+        if (hr == S_OK)
+            length = v;
+        return hr;
+    }
+    HRESULT SaveToTarsis() override { return record("SaveToTarsis"); }
+    HRESULT SetMetric(INT v) override { return record("SetMetric", {integer(v)}); }
+
+protected:
+    // QueryInterface answering riid with this object when it is one of iids.
+    HRESULT answer(REFIID riid, void** ppv, std::initializer_list<const IID*> iids)
+    {
+        if (!ppv)
+            return E_POINTER;
+        *ppv = nullptr;
+        for (const IID* iid : iids)
+            if (riid == *iid) {
+                *ppv = static_cast<Interface*>(this);
+                AddRef();
+                return S_OK;
+            }
+        return E_NOINTERFACE;
+    }
+
+    HRESULT putString(const std::string& name, BSTR value)
+    {
+        const std::string stored = narrowFromBstr(value);
+        const HRESULT hr = record("put_" + name, {stored});
+        if (hr == S_OK)
+            strings[name] = stored;
+        return hr;
+    }
+    HRESULT getString(const std::string& name, BSTR* pVal)
+    {
+        if (!pVal)
+            return E_POINTER;
+        if (incoming == IncomingString::Freed)
+            SysFreeString(*pVal);
+        *pVal = bstrFromNarrow(strings[name]);
+        return S_OK;
+    }
+
+private:
+    ULONG m_refs = 1;
+};
+
+// The plain part.
+class RecordingPart final : public RecordingPartBase<ICADPart, IncomingString::Overwritten> {
+public:
     // Forgets the calls and what they stored (not the failures).
     void clear()
     {
@@ -91,17 +178,8 @@ public:
 
     HRESULT QueryInterface(REFIID riid, void** ppv) override
     {
-        if (!ppv)
-            return E_POINTER;
-        *ppv = nullptr;
-        if (riid != IID_IUnknown && riid != IID_IDispatch && riid != IID_ICADPart)
-            return E_NOINTERFACE;
-        *ppv = static_cast<ICADPart*>(this);
-        AddRef();
-        return S_OK;
+        return answer(riid, ppv, {&IID_IUnknown, &IID_IDispatch, &IID_ICADPart});
     }
-    ULONG AddRef() override { return ++m_refs; }
-    ULONG Release() override { return --m_refs; } // the test owns the object
 
     HRESULT GetTypeInfoCount(UINT* pctinfo) override
     {
@@ -115,34 +193,6 @@ public:
     HRESULT Invoke(DISPID, REFIID, LCID, WORD, DISPPARAMS*, VARIANT*, EXCEPINFO*, UINT*) override
     {
         return E_NOTIMPL;
-    }
-
-    HRESULT get_JobId(BSTR* pVal) override { return getString("JobId", pVal); }
-    HRESULT put_JobId(BSTR v) override { return putString("JobId", v); }
-    HRESULT get_Group(BSTR* pVal) override { return getString("Group", pVal); }
-    HRESULT put_Group(BSTR v) override { return putString("Group", v); }
-    HRESULT get_Mark(BSTR* pVal) override { return getString("Mark", pVal); }
-    HRESULT put_Mark(BSTR v) override { return putString("Mark", v); }
-    HRESULT get_Section(BSTR* pVal) override { return getString("Section", pVal); }
-    HRESULT put_Section(BSTR v) override { return putString("Section", v); }
-    HRESULT get_SectionDescription(BSTR* pVal) override
-    {
-        return getString("SectionDescription", pVal);
-    }
-    HRESULT put_SectionDescription(BSTR v) override { return putString("SectionDescription", v); }
-    HRESULT put_Quantity(LONG v) override
-    {
-        const HRESULT hr = record("put_Quantity", {integer(v)});
-        if (hr == S_OK)
-            quantity = v;
-        return hr;
-    }
-    HRESULT put_Length(double v) override
-    {
-        const HRESULT hr = record("put_Length", {v});
-        if (hr == S_OK)
-            length = v;
-        return hr;
     }
 
     HRESULT SetWebHole(double x, double u, double s1, double s2, BSTR shape, INT o) override
@@ -181,7 +231,6 @@ public:
     HRESULT SetBFNearMark(double x, double u) override { return mark("SetBFNearMark", x, u); }
     HRESULT SetBFFarMark(double x, double u) override { return mark("SetBFFarMark", x, u); }
     HRESULT SetBFNearFarMark(double x, double u) override { return mark("SetBFNearFarMark", x, u); }
-    HRESULT SaveToTarsis() override { return record("SaveToTarsis"); }
     HRESULT SetWebStencil(double x, double u, BSTR t) override
     {
         return record("SetWebStencil", {x, u, text(t)});
@@ -194,7 +243,6 @@ public:
     {
         return record("SetBFStencil", {x, u, text(t)});
     }
-    HRESULT SetMetric(INT v) override { return record("SetMetric", {integer(v)}); }
     HRESULT SetWeb2Hole(double x, double u, double s1, double s2, BSTR shape, INT o) override
     {
         return hole("SetWeb2Hole", x, u, s1, s2, shape, o);
@@ -247,21 +295,6 @@ private:
         return name.rfind("Set", 0) == 0 && name != "SetMetric";
     }
 
-    HRESULT putString(const std::string& name, BSTR value)
-    {
-        const std::string stored = narrowFromBstr(value);
-        const HRESULT hr = record("put_" + name, {stored});
-        if (hr == S_OK)
-            strings[name] = stored;
-        return hr;
-    }
-    HRESULT getString(const std::string& name, BSTR* pVal)
-    {
-        if (!pVal)
-            return E_POINTER;
-        *pVal = bstrFromNarrow(strings[name]);
-        return S_OK;
-    }
     HRESULT hole(const char* name, double x, double u, double s1, double s2, BSTR shape, INT o,
                  std::vector<Argument> more = {})
     {
@@ -270,8 +303,171 @@ private:
         return record(name, std::move(arguments));
     }
     HRESULT mark(const char* name, double x, double u) { return record(name, {x, u}); }
+};
 
-    ULONG m_refs = 1;
+// An operation the pattern part holds: the reference plane and the grid of
+// positions as the reader passed them.
+struct RecordedPatternOperation {
+    char face; // 'W' web, 'T' top flange, 'B' bottom flange
+    bool ex;   // the Ex form, with toolMeasuringSystem
+    double startX, startU;
+    char directionX, directionU, patternType;
+    double rise, run, x, u;
+    LONG numX;
+    double xInc;
+    LONG numU;
+    double uInc;
+    char operationType, frontBack;
+    double toolSize1, toolSize2;
+    std::string toolType;
+    LONG orientation;
+    LONG toolMeasuringSystem;
+};
+
+// A stencil the pattern part holds.
+struct RecordedStencil {
+    char face;
+    double x, u;
+    std::string text;
+};
+
+// The part with pattern operations; besides the log it keeps its
+// operations and stencils in order, their arguments as passed.
+class RecordingPart2 final : public RecordingPartBase<ICADPart2, IncomingString::Freed> {
+public:
+    std::vector<RecordedPatternOperation> operations;
+    std::vector<RecordedStencil> stencils;
+
+    HRESULT QueryInterface(REFIID riid, void** ppv) override
+    {
+        return answer(riid, ppv, {&IID_IUnknown, &IID_ICADPart2});
+    }
+
+    HRESULT get_Quantity(LONG* pVal) override
+    {
+        if (!pVal)
+            return E_POINTER;
+        *pVal = quantity;
+        return S_OK;
+    }
+    HRESULT get_Length(double* pVal) override
+    {
+        if (!pVal)
+            return E_POINTER;
+        *pVal = length;
+        return S_OK;
+    }
+    HRESULT get_Grade(BSTR* pVal) override { return getString("Grade", pVal); }
+    HRESULT put_Grade(BSTR v) override { return putString("Grade", v); }
+
+    HRESULT SetWebOperation(double a, double b, unsigned char c, unsigned char d, unsigned char e,
+                            double f, double g, double h, double i, LONG j, double k, LONG l,
+                            double m, unsigned char n, unsigned char o, double p, double q, BSTR r,
+                            LONG s) override
+    {
+        return operation("SetWebOperation",
+                         {'W', false, a, b, char(c), char(d), char(e), f, g, h,
+                          i,   j,     k, l, m,       char(n), char(o), p, q, narrowFromBstr(r),
+                          s,   0});
+    }
+    HRESULT SetTopFlangeOperation(double a, double b, signed char c, signed char d, unsigned char e,
+                                  double f, double g, double h, double i, LONG j, double k, LONG l,
+                                  double m, signed char n, signed char o, double p, double q,
+                                  BSTR r, LONG s) override
+    {
+        return operation("SetTopFlangeOperation",
+                         {'T', false, a, b, char(c), char(d), char(e), f, g, h,
+                          i,   j,     k, l, m,       char(n), char(o), p, q, narrowFromBstr(r),
+                          s,   0});
+    }
+    HRESULT SetBottomFlangeOperation(double a, double b, signed char c, signed char d,
+                                     unsigned char e, double f, double g, double h, double i,
+                                     LONG j, double k, LONG l, double m, signed char n,
+                                     signed char o, double p, double q, BSTR r, LONG s) override
+    {
+        return operation("SetBottomFlangeOperation",
+                         {'B', false, a, b, char(c), char(d), char(e), f, g, h,
+                          i,   j,     k, l, m,       char(n), char(o), p, q, narrowFromBstr(r),
+                          s,   0});
+    }
+    HRESULT SetWebStencil(double x, double u, BSTR t) override
+    {
+        return stencil("SetWebStencil", {'W', x, u, narrowFromBstr(t)});
+    }
+    HRESULT SetTFStencil(double x, double u, BSTR t) override
+    {
+        return stencil("SetTFStencil", {'T', x, u, narrowFromBstr(t)});
+    }
+    HRESULT SetBFStencil(double x, double u, BSTR t) override
+    {
+        return stencil("SetBFStencil", {'B', x, u, narrowFromBstr(t)});
+    }
+    HRESULT SetWebOperationEx(double a, double b, unsigned char c, unsigned char d, unsigned char e,
+                              double f, double g, double h, double i, LONG j, double k, LONG l,
+                              double m, unsigned char n, unsigned char o, double p, double q,
+                              BSTR r, LONG s, LONG t) override
+    {
+        return operation("SetWebOperationEx",
+                         {'W', true, a, b, char(c), char(d), char(e), f, g, h,
+                          i,   j,    k, l, m,       char(n), char(o), p, q, narrowFromBstr(r),
+                          s,   t});
+    }
+    HRESULT SetTopFlangeOperationEx(double a, double b, signed char c, signed char d,
+                                    unsigned char e, double f, double g, double h, double i, LONG j,
+                                    double k, LONG l, double m, signed char n, signed char o,
+                                    double p, double q, BSTR r, LONG s, LONG t) override
+    {
+        return operation("SetTopFlangeOperationEx",
+                         {'T', true, a, b, char(c), char(d), char(e), f, g, h,
+                          i,   j,    k, l, m,       char(n), char(o), p, q, narrowFromBstr(r),
+                          s,   t});
+    }
+    HRESULT SetBottomFlangeOperationEx(double a, double b, signed char c, signed char d,
+                                       unsigned char e, double f, double g, double h, double i,
+                                       LONG j, double k, LONG l, double m, signed char n,
+                                       signed char o, double p, double q, BSTR r, LONG s,
+                                       LONG t) override
+    {
+        return operation("SetBottomFlangeOperationEx",
+                         {'B', true, a, b, char(c), char(d), char(e), f, g, h,
+                          i,   j,    k, l, m,       char(n), char(o), p, q, narrowFromBstr(r),
+                          s,   t});
+    }
+
+private:
+    HRESULT operation(const char* name, RecordedPatternOperation op)
+    {
+        const HRESULT hr = record(name, {op.startX,
+                                         op.startU,
+                                         std::string(1, op.directionX),
+                                         std::string(1, op.directionU),
+                                         std::string(1, op.patternType),
+                                         op.rise,
+                                         op.run,
+                                         op.x,
+                                         op.u,
+                                         integer(op.numX),
+                                         op.xInc,
+                                         integer(op.numU),
+                                         op.uInc,
+                                         std::string(1, op.operationType),
+                                         std::string(1, op.frontBack),
+                                         op.toolSize1,
+                                         op.toolSize2,
+                                         op.toolType,
+                                         integer(op.orientation),
+                                         integer(op.toolMeasuringSystem)});
+        if (hr == S_OK)
+            operations.push_back(std::move(op));
+        return hr;
+    }
+    HRESULT stencil(const char* name, RecordedStencil stencil)
+    {
+        const HRESULT hr = record(name, {stencil.x, stencil.u, stencil.text});
+        if (hr == S_OK)
+            stencils.push_back(std::move(stencil));
+        return hr;
+    }
 };
 
 } // namespace convertertest

@@ -1,8 +1,13 @@
 // RecordingMult: a plain C++ ICADMult that records the calls the bar reader
-// and its dialogs make, answers the machine and piece checks from sets of
-// known names, and can be told to fail a call. The test owns the object
-// and checks that its reference count comes back to 1.
+// and its dialogs make (in its own list of texts, and in the recording
+// doubles' CallLog, through which it is told to fail a call), and answers
+// the machine and piece checks from sets of known names. The test owns the
+// object and checks that its reference count comes back to 1.
+//
+// Header-only; the test links the component runtime (comrt).
 #pragma once
+
+#include "convertertest/CallLog.h"
 
 #include "halcyra/HalcyraLib.h"
 
@@ -14,7 +19,9 @@
 #include <string>
 #include <vector>
 
-class RecordingMult final : public ICADMult {
+namespace convertertest {
+
+class RecordingMult final : public ICADMult, public CallLog {
 public:
     // Calls in order: "put_Machine SAW1", "CheckPart J1/G1/M1", ...
     std::vector<std::string> calls;
@@ -25,8 +32,6 @@ public:
     // What GetMultSectionAndDescription hands out.
     std::string section = "W";
     std::string description = "1226";
-    // A method named here answers its HRESULT.
-    std::map<std::string, HRESULT> failures;
 
     std::string machine;
     LONG quantity = 0;
@@ -143,11 +148,12 @@ private:
     HRESULT record(const std::string& method, const std::string& arguments)
     {
         calls.push_back(method + " " + arguments);
-        const auto failure = failures.find(method);
-        return failure == failures.end() ? S_OK : failure->second;
+        return CallLog::record(method, {arguments});
     }
     static std::string text(BSTR b) { return narrowFromBstr(b); }
     static BSTR bstr(const std::string& t) { return bstrFromNarrow(t); }
 
     ULONG m_refs = 1;
 };
+
+} // namespace convertertest
