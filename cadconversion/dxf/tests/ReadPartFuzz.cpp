@@ -35,7 +35,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         int parts = 0;
         for (int read = 0; read < 3; ++read) {
             IUnknown* unknown = nullptr;
-            const HRESULT hr = reader.ReadPart(&unknown, &text);
+            const HRESULT hr = reader.ReadPart(&unknown, 0, 0, &text);
             if (unknown)
                 unknown->Release();
             if (hr == S_OK) {

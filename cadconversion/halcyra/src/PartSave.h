@@ -12,7 +12,7 @@
 
 // shapeAdvice follows an undefined shape's text (guardedSave).
 template <class Class, class Save>
-HRESULT savePart(REFIID iid, const char* shapeAdvice, TarsisSession& session, const CComBSTR& job,
+HRESULT guardedPartSave(REFIID iid, const char* shapeAdvice, TarsisSession& session, const CComBSTR& job,
                  const CComBSTR& group, const CComBSTR& mark, LONG quantity, Save&& save)
 {
     const HRESULT hr =

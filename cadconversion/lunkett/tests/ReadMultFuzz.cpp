@@ -31,8 +31,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         DSTVMultReader reader([&](IUnknown** pp) {
             return mult.QueryInterface(IID_IUnknown, reinterpret_cast<void**>(pp));
         });
-        BSTR text = nullptr;
-        require(reader.SetFile(fuzzinput::name(), &text) == S_OK && text == nullptr);
+        CString text;
+        require(reader.SetFile(fuzzinput::name(), &text) == S_OK && text.IsEmpty());
         int mults = 0;
         for (int read = 0; read < 3; ++read) {
             IUnknown* unknown = nullptr;
@@ -40,12 +40,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             if (unknown)
                 unknown->Release();
             if (hr == S_OK) {
-                require(++mults == 1 && text == nullptr);
+                require(++mults == 1 && text.IsEmpty());
                 continue;
             }
-            require(hr == S_FALSE || (hr == E_CONVERT_READ && SysStringLen(text) > 0));
-            SysFreeString(text);
-            text = nullptr;
+            require(hr == S_FALSE || (hr == E_CONVERT_READ && !text.IsEmpty()));
             break;
         }
     }

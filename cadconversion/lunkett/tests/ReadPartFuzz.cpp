@@ -24,7 +24,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 {
     fuzzinput::write(data, size);
 
-    using Entry = HRESULT (DSTVPartReader::*)(IUnknown**, LONG, LONG, BSTR*);
+    using Entry = HRESULT (DSTVPartReader::*)(IUnknown**, LONG, LONG, CString*);
     for (Entry entry : {&DSTVPartReader::ReadPart, &DSTVPartReader::ReadPartSDS6_336,
                         &DSTVPartReader::ReadPartSDSEarlyVersions}) {
         RecordingPart part;
@@ -32,8 +32,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             DSTVPartReader reader([&](IUnknown** pp) {
                 return part.QueryInterface(IID_IUnknown, reinterpret_cast<void**>(pp));
             });
-            BSTR text = nullptr;
-            require(reader.SetFile(fuzzinput::name(), &text) == S_OK && text == nullptr);
+            CString text;
+            require(reader.SetFile(fuzzinput::name(), &text) == S_OK && text.IsEmpty());
             int parts = 0;
             for (int read = 0; read < 3; ++read) {
                 IUnknown* unknown = nullptr;
@@ -41,12 +41,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 if (unknown)
                     unknown->Release();
                 if (hr == S_OK) {
-                    require(++parts == 1 && text == nullptr);
+                    require(++parts == 1 && text.IsEmpty());
                     continue;
                 }
-                require(hr == S_FALSE || (hr == E_CONVERT_READ && SysStringLen(text) > 0));
-                SysFreeString(text);
-                text = nullptr;
+                require(hr == S_FALSE || (hr == E_CONVERT_READ && !text.IsEmpty()));
                 break;
             }
         }

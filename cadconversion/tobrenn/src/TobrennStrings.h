@@ -2,6 +2,8 @@
 // a stand-in literal.
 #pragma once
 
+#include "halcyra/ReaderFile.h"
+
 #include "vlmrlib/CString.h"
 
 enum TobrennStringId : UINT {
@@ -21,3 +23,17 @@ enum TobrennStringId : UINT {
 // or fallback when it cannot be loaded (loadServerString). Defined beside
 // the table, so that whatever loads a string also carries the table.
 CString loadTobrennString(UINT id, const char* fallback);
+
+// The texts of the reader's failures. The system's own fallbacks ("Reading
+// Part", "Open File Error"): keep them so.
+inline constexpr ReaderTexts kTobrennReaderTexts{
+    loadTobrennString,
+    {IDS_FILE_OPEN_FAILURE, "Open File Error"},
+    {IDS_COM_ERROR_SET_FILE, "Com Error in Set File"},
+    {IDS_UNEXPECTED_SET_FILE_ERROR, "Unexpected Error Setting File"},
+    {IDS_FILE_NAME, "File Name:"},
+    {IDS_LINE, "Line:"},
+    {IDS_NUMERIC_CONVERSION, "Numeric Conversion Error while Reading Part"},
+    {IDS_UNEXPECTED_EOF, "Unexpected EOF while reading part"},
+    {IDS_COM_ERROR_READING, "Com Error while reading part"},
+    {IDS_UNEXPECTED_READ_ERROR, "Unexpected Error while reading part"}};

@@ -3,6 +3,8 @@
 // 100.
 #pragma once
 
+#include "halcyra/ReaderFile.h"
+
 #include "vlmrlib/CString.h"
 
 enum RecordStringId : UINT {
@@ -23,3 +25,18 @@ enum RecordStringId : UINT {
 // (loadServerString). Defined beside the table, so that whatever loads a
 // string also carries the table.
 CString loadRecordString(UINT id, const char* fallback);
+
+// The texts of the readers' failures. The stand-in literals differ from the
+// table's texts in places ("Open File Error", "Reading Part"): both are the
+// system's own.
+inline constexpr ReaderTexts kRecordReaderTexts{
+    loadRecordString,
+    {IDS_RECORD_FILE_OPEN_FAILURE, "Open File Error"},
+    {IDS_RECORD_COM_ERROR_SET_FILE, "Com Error in Set File"},
+    {IDS_RECORD_UNEXPECTED_SET_FILE_ERROR, "Unexpected Error Setting File"},
+    {IDS_RECORD_FILE_NAME, "File Name:"},
+    {IDS_RECORD_LINE, "Line:"},
+    {IDS_RECORD_NUMERIC_CONVERSION, "Numeric Conversion Error while Reading Part"},
+    {IDS_RECORD_UNEXPECTED_EOF, "Unexpected EOF while reading part"},
+    {IDS_RECORD_COM_ERROR_READING, "Com Error while reading part"},
+    {IDS_RECORD_UNEXPECTED_READ_ERROR, "Unexpected Error while reading part"}};
