@@ -72,7 +72,10 @@ public:
     }
     // Called inside a catch block: the report of the exception in flight
     // that ends a read (ReaderFile::ReadFailureText), naming the line.
-    CString ReadFailureText(HRESULT* hr, int line) const { return m_file.ReadFailureText(hr, line); }
+    CString ReadFailureText(HRESULT* hr, int line) const
+    {
+        return m_file.ReadFailureText(hr, line);
+    }
 
 private:
     ReaderFile m_file{kOstraneReaderTexts};

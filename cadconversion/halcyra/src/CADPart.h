@@ -127,12 +127,12 @@ private:
     HRESULT getString(const CComBSTR& field, BSTR* pbstrVal, ErrorText text);
     HRESULT putString(CComBSTR& field, BSTR newVal, ErrorText text);
     HRESULT appendHole(CListTmplt<CToolOperation>& list, ErrorText text, double dXPosition,
-                    double dUPosition, double dToolSize1, double dToolSize2, BSTR bstrToolShape,
-                    INT nOrientation, INT nMeasuringSystem);
+                       double dUPosition, double dToolSize1, double dToolSize2, BSTR bstrToolShape,
+                       INT nOrientation, INT nMeasuringSystem);
     HRESULT appendMark(CListTmplt<CMarkOperation>& list, ErrorText text, double dXPosition,
-                    double dUPosition);
+                       double dUPosition);
     HRESULT appendStencil(CListTmplt<CStencilOperation>& list, ErrorText text, double dXPosition,
-                       double dUPosition, BSTR bstrText);
+                          double dUPosition, BSTR bstrText);
 
     // The save's steps.
     void writeToTarsis();

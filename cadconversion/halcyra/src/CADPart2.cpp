@@ -21,9 +21,9 @@ using namespace tarsis_part_writer;
 
 HRESULT CCADPart2::SaveToTarsis()
 {
-    return guardedPartSave<CCADPart2>(IID_ICADPart2,
-                               "\r\n\tAdd the Shape thru Tarsis and reconvert the part", *m_session,
-                               JobId, Group, Mark, Quantity, [this] { writeToTarsis(); });
+    return guardedPartSave<CCADPart2>(
+        IID_ICADPart2, "\r\n\tAdd the Shape thru Tarsis and reconvert the part", *m_session, JobId,
+        Group, Mark, Quantity, [this] { writeToTarsis(); });
 }
 
 // A null Section counts as the empty string.
@@ -251,12 +251,12 @@ HRESULT CCADPart2::SetMetric(INT bTrue)
 
 // Out of memory is answered with E_OUTOFMEMORY; nothing is appended then.
 HRESULT CCADPart2::appendOperation(CListTmplt<CToolOperationWithRefPlane>& list, double dStartX,
-                                double dStartU, char cDirectionX, char cDirectionU,
-                                char cPatternType, double dRise, double dRun, double dX, double dU,
-                                LONG nNumX, double dXInc, LONG nNumU, double dUInc,
-                                char cOperationType, char cFrontBack, double dToolSize1,
-                                double dToolSize2, BSTR bstrToolType, LONG nToolOrientation,
-                                LONG nToolMeasuringSystem)
+                                   double dStartU, char cDirectionX, char cDirectionU,
+                                   char cPatternType, double dRise, double dRun, double dX,
+                                   double dU, LONG nNumX, double dXInc, LONG nNumU, double dUInc,
+                                   char cOperationType, char cFrontBack, double dToolSize1,
+                                   double dToolSize2, BSTR bstrToolType, LONG nToolOrientation,
+                                   LONG nToolMeasuringSystem)
 {
     try {
         RoundToSixtyFourth(dX);
@@ -272,7 +272,7 @@ HRESULT CCADPart2::appendOperation(CListTmplt<CToolOperationWithRefPlane>& list,
 }
 
 HRESULT CCADPart2::appendStencil(CListTmplt<CStencilOperation>& list, double dXPosition,
-                              double dUPosition, BSTR bstrText)
+                                 double dUPosition, BSTR bstrText)
 {
     try {
         const NarrowText text(bstrText);

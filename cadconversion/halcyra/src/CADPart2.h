@@ -107,14 +107,14 @@ private:
 
     // Rounds dX to 1/64 and appends the operation to the list.
     static HRESULT appendOperation(CListTmplt<CToolOperationWithRefPlane>& list, double dStartX,
-                                double dStartU, char cDirectionX, char cDirectionU,
-                                char cPatternType, double dRise, double dRun, double dX, double dU,
-                                LONG nNumX, double dXInc, LONG nNumU, double dUInc,
-                                char cOperationType, char cFrontBack, double dToolSize1,
-                                double dToolSize2, BSTR bstrToolType, LONG nToolOrientation,
-                                LONG nToolMeasuringSystem);
+                                   double dStartU, char cDirectionX, char cDirectionU,
+                                   char cPatternType, double dRise, double dRun, double dX,
+                                   double dU, LONG nNumX, double dXInc, LONG nNumU, double dUInc,
+                                   char cOperationType, char cFrontBack, double dToolSize1,
+                                   double dToolSize2, BSTR bstrToolType, LONG nToolOrientation,
+                                   LONG nToolMeasuringSystem);
     static HRESULT appendStencil(CListTmplt<CStencilOperation>& list, double dXPosition,
-                              double dUPosition, BSTR bstrText);
+                                 double dUPosition, BSTR bstrText);
 
     // The save's steps.
     void writeToTarsis();

@@ -199,7 +199,8 @@ InterfaceDesc multInterface()
              kFirst + 13, "GetMultSectionAndDescription",
              {"bstrJob", "bstrGroup", "bstrMark", "pbstrSection", "pbstrDesctp"}),
          dispMethod<&I::CheckMachine>(kFirst + 14, "CheckMachine", {"pbstrMachineName"}),
-         checkPartsDescription(kFirst + 15), dispMethod<&I::CheckPart>(kFirst + 16, "CheckPart", kPiece)});
+         checkPartsDescription(kFirst + 15),
+         dispMethod<&I::CheckPart>(kFirst + 16, "CheckPart", kPiece)});
 }
 
 } // namespace

@@ -24,8 +24,8 @@ protected:
     }
 
     static std::string createMultCall(const std::string& mark = "M1",
-                                  const std::string& quantity = "0s",
-                                  const std::string& machine = "null")
+                                      const std::string& quantity = "0s",
+                                      const std::string& machine = "null")
     {
         return "CreateMult(\"J1\", \"G1\", \"" + mark + "\", 1s, " + quantity +
                ", 0, 0, \"W\", \"W8X10\", \"\", " + machine + ", \"\", \"\", 0s)";

@@ -17,8 +17,9 @@ protected:
         return newIdentifiedPart<ICADPart2>(CLSID_CADPart2, section);
     }
 
-    static std::string createPartCall(const std::string& section, const std::string& quantity = "0s",
-                                  const std::string& grade = "\"\"")
+    static std::string createPartCall(const std::string& section,
+                                      const std::string& quantity = "0s",
+                                      const std::string& grade = "\"\"")
     {
         return "CreatePart(\"J1\", \"G1\", \"M1\", " + quantity + ", 0, \"" + section +
                "\", \"W8X10\", " + grade + ", \"\", 0L, \"\", \"\", 0s, 1s)";

@@ -24,8 +24,9 @@ protected:
         return newIdentifiedPart<ICADPart>(CLSID_CADPart, section);
     }
 
-    static std::string createPartCall(const std::string& section, const std::string& quantity = "0s",
-                                  const std::string& measuringSystem = "0s")
+    static std::string createPartCall(const std::string& section,
+                                      const std::string& quantity = "0s",
+                                      const std::string& measuringSystem = "0s")
     {
         return "CreatePart(\"J1\", \"G1\", \"M1\", " + quantity + ", 0, \"" + section +
                "\", \"W8X10\", \"\", \"\", 0L, \"\", \"\", " + measuringSystem + ", 0s)";

@@ -280,10 +280,10 @@ int DSTVPartReader::AddWebOperation(char codeProfile, char surface, char dimensi
     const BSTR bstrToolType = toolTypeText(toolType);
     using C = unsigned char;
     if (bIsToolMetric)
-        checkPartCall(m_pCADPart->SetWebOperationEx(0, across.startU, C('+'), C(across.directionU),
-                                                C('A'), 0, 0, x, across.u, 1, 0, 1, 0, C(kind),
-                                                C(frontBack), toolSize1, toolSize2, bstrToolType,
-                                                orientation, kMeasuringSystemMetric));
+        checkPartCall(m_pCADPart->SetWebOperationEx(
+            0, across.startU, C('+'), C(across.directionU), C('A'), 0, 0, x, across.u, 1, 0, 1, 0,
+            C(kind), C(frontBack), toolSize1, toolSize2, bstrToolType, orientation,
+            kMeasuringSystemMetric));
     else
         checkPartCall(m_pCADPart->SetWebOperation(
             0, across.startU, C('+'), C(across.directionU), C('A'), 0, 0, x, across.u, 1, 0, 1, 0,

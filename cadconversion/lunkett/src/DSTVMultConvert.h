@@ -39,9 +39,9 @@ public:
 
     HRESULT SetFile(BSTR bstrFilename) override
     {
-        return callReader<CDSTVMultConvert>(kDSTVConverterEdge.setFileEscapeText, [&](CString* text) {
-            return m_reader.SetFile(bstrFilename, text);
-        });
+        return callReader<CDSTVMultConvert>(
+            kDSTVConverterEdge.setFileEscapeText,
+            [&](CString* text) { return m_reader.SetFile(bstrFilename, text); });
     }
 
     // Bars are read with ReadMult only.

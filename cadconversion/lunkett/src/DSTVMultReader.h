@@ -21,8 +21,8 @@
 #pragma once
 
 #include "DSTVFileReader.h"
-#include "LunkettStrings.h"
 #include "DynamicArray.h"
+#include "LunkettStrings.h"
 
 #include "halcyra/ConverterServer.h"
 #include "halcyra/HalcyraLib.h"

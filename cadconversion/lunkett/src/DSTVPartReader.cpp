@@ -65,7 +65,7 @@ HRESULT DSTVPartReader::ReadPartSDSEarlyVersions(IUnknown** ppIUnkCADPart, LONG 
                                                  LONG bIsToolMetric, CString* errorText)
 {
     return readPartAs(Variant::SDSEarlyVersions, ppIUnkCADPart, bIsMetric, bIsToolMetric,
-                    errorText);
+                      errorText);
 }
 
 // The new part is made before the last one goes (makeNextObject), so a run
@@ -80,7 +80,7 @@ HRESULT DSTVPartReader::makeNextPart(IUnknown** ppIUnkCADPart)
 }
 
 HRESULT DSTVPartReader::readPartAs(Variant variant, IUnknown** ppIUnkCADPart, LONG bIsMetric,
-                                 LONG bIsToolMetric, CString* errorText)
+                                   LONG bIsToolMetric, CString* errorText)
 {
     errorText->Empty();
     try {

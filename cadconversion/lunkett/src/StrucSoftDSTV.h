@@ -4,9 +4,9 @@
 
 #include "DSTVPartConverter.h"
 
-class CStrucSoftDSTV : public DSTVPartConverter<CStrucSoftDSTV, &CLSID_StrucSoftDSTV,
-                                                IStrucSoftDSTV, &IID_IStrucSoftDSTV,
-                                                &DSTVPartReader::ReadPart> {
+class CStrucSoftDSTV
+    : public DSTVPartConverter<CStrucSoftDSTV, &CLSID_StrucSoftDSTV, IStrucSoftDSTV,
+                               &IID_IStrucSoftDSTV, &DSTVPartReader::ReadPart> {
 public:
     static constexpr const char* kConversionName = "DSTV Version 7";
 

@@ -53,10 +53,10 @@ const CLSID kFrameClass = {
     0x5d1c7e10, 0x2b4a, 0x4f0e, {0x9a, 0x11, 0x3c, 0x5e, 0x70, 0x21, 0x44, 0x0b}};
 
 template <const ConverterEdge* pEdge, auto entry = &ScriptedReader::ReadPart>
-class FrameClass
-    : public CConverterFrame<FrameClass<pEdge, entry>, &kFrameClass,
-                             IDispatchImpl<IDSTVConvert1, &IID_IDSTVConvert1, &LIBID_LUNKETTLib, 1, 0>,
-                             &IID_IDSTVConvert1, ScriptedReader, pEdge, entry> {
+class FrameClass : public CConverterFrame<
+                       FrameClass<pEdge, entry>, &kFrameClass,
+                       IDispatchImpl<IDSTVConvert1, &IID_IDSTVConvert1, &LIBID_LUNKETTLib, 1, 0>,
+                       &IID_IDSTVConvert1, ScriptedReader, pEdge, entry> {
 public:
     static constexpr const char* kConversionName = "Scripted";
 

@@ -282,10 +282,10 @@ HRESULT MachineFileReader::placeHole(int index, Face face, double x, double y)
         checkPartCall(part->SetWebHole(x, y, size1, size2, shape, 0));
     else if (family == Family::WideFlange && face == Face::BottomFlange)
         checkPartCall(h >= y ? part->SetBFFarHole(x, h - y, size1, size2, shape, 0)
-                         : part->SetBFNearHole(x, y - h, size1, size2, shape, 0));
+                             : part->SetBFNearHole(x, y - h, size1, size2, shape, 0));
     else if (family == Family::WideFlange)
         checkPartCall(h >= y ? part->SetTFFarHole(x, h - y, size1, size2, shape, 0)
-                         : part->SetTFNearHole(x, y - h, size1, size2, shape, 0));
+                             : part->SetTFNearHole(x, y - h, size1, size2, shape, 0));
     else if (family == Family::Channel && face == Face::BottomFlange)
         checkPartCall(part->SetBFFarHole(x, y, size1, size2, shape, 0));
     else if (family == Family::Channel)

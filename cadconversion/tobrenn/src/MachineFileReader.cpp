@@ -101,7 +101,8 @@ void MachineFileReader::makeNextPart(IUnknown** ppIUnkCADPart)
     *ppIUnkCADPart = nullptr;
     makeNextObject(m_createPart, m_pCADPart, false);
     // The first use of an empty pointer raises E_POINTER.
-    checkPartCall(m_pCADPart->QueryInterface(IID_IUnknown, reinterpret_cast<void**>(ppIUnkCADPart)));
+    checkPartCall(
+        m_pCADPart->QueryInterface(IID_IUnknown, reinterpret_cast<void**>(ppIUnkCADPart)));
 }
 
 void MachineFileReader::checkPartCall(HRESULT hr)

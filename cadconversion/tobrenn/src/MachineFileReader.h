@@ -135,9 +135,9 @@ private:
     const MachineFileVersion& m_version;
     PartCreator m_createPart;
 
-    CString m_section;         // chooses the profile family of the hole lines
-    double m_dFlangeWidth = 0; // inches
-    double m_dPartLength = 0;  // inches
+    CString m_section;                      // chooses the profile family of the hole lines
+    double m_dFlangeWidth = 0;              // inches
+    double m_dPartLength = 0;               // inches
     ReaderFile m_file{kTobrennReaderTexts}; // with its open flag
     ComPtrT<ICADPart> m_pCADPart;
     int m_nHoleLines = 0;           // hole lines still to be read for the part

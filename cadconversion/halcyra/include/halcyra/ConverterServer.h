@@ -169,9 +169,9 @@ inline constexpr ConverterEdge kMachineFileAndRecordConverterEdge{
     IncomingName::LeftAlone, NullPartPointer::ToReader, "Unexpected Error Setting File",
     "Unexpected ERROR while reading part"};
 // The DXF converter.
-inline constexpr ConverterEdge kDXFConverterEdge{IncomingName::Freed,
-                                                 NullPartPointer::RefusedAtEdge,
-                                                 "Unexpected Error Setting File", "Unexpected Error"};
+inline constexpr ConverterEdge kDXFConverterEdge{
+    IncomingName::Freed, NullPartPointer::RefusedAtEdge, "Unexpected Error Setting File",
+    "Unexpected Error"};
 
 // The ConversionName getter: E_POINTER for a null pVal; else a new BSTR of
 // name in *pVal for the caller to free, E_OUTOFMEMORY when it cannot be
@@ -246,9 +246,8 @@ class CConverterFrame : public CComObjectRootEx<CComSingleThreadModel>,
 public:
     HRESULT SetFile(BSTR bstrFilename) override
     {
-        return callReader<T>(pEdge->setFileEscapeText, [&](CString* text) {
-            return m_reader.SetFile(bstrFilename, text);
-        });
+        return callReader<T>(pEdge->setFileEscapeText,
+                             [&](CString* text) { return m_reader.SetFile(bstrFilename, text); });
     }
 
     HRESULT ReadPart(IUnknown** ppIUnkCADPart, LONG bIsMetric, LONG bIsToolMetric) override
@@ -276,8 +275,8 @@ private:
 template <class T, const CLSID* pclsid, class OwnInterface, const IID* piidOwn, const GUID* plibid,
           UINT registryId, class Reader, const ConverterEdge* pEdge>
 class CReaderConvert
-    : public CConverterFrame<T, pclsid, IDispatchImpl<OwnInterface, piidOwn, plibid, 1, 0>,
-                             piidOwn, Reader, pEdge> {
+    : public CConverterFrame<T, pclsid, IDispatchImpl<OwnInterface, piidOwn, plibid, 1, 0>, piidOwn,
+                             Reader, pEdge> {
 public:
     DECLARE_REGISTRY_RESOURCEID(registryId)
 

@@ -35,16 +35,22 @@ struct ServerString {
 // The texts with which a reader reports its failures, from its server's
 // string table, and the two rules in which the servers' reports differ.
 struct ReaderTexts {
-    CString (*load)(UINT id, const char* fallback); // the server's string load
-    ServerString fileOpenFailure;   // SetFile: "<text> <name>"
-    ServerString comErrorSetFile;   // SetFile: a COM error, after its message
-    ServerString unexpectedSetFile; // SetFile: anything else
-    ServerString fileName;          // "File Name:"
-    ServerString line;              // "Line:"
-    ServerString numeric;           // a read: CNumericConversionException, after its message
-    ServerString endOfFile;         // a read: CUnexpectedEOF, after its message
-    ServerString comErrorReading;   // a read: a COM error, after its message
-    ServerString unexpectedRead;    // a read: anything else
+    // The server's string load.
+    CString (*load)(UINT id, const char* fallback);
+    // SetFile: the open failure ("<text> <name>"); a COM error, after its
+    // message; anything else.
+    ServerString fileOpenFailure;
+    ServerString comErrorSetFile;
+    ServerString unexpectedSetFile;
+    // "File Name:" and "Line:".
+    ServerString fileName;
+    ServerString line;
+    // A read: CNumericConversionException and CUnexpectedEOF, after the
+    // exception's message; a COM error, after its message; anything else.
+    ServerString numeric;
+    ServerString endOfFile;
+    ServerString comErrorReading;
+    ServerString unexpectedRead;
     // The HRESULT of a COM error in SetFile; 0: the COM error's own.
     HRESULT setFileComErrorResult = 0;
     // A COM error that ends a read is reported as anything else is.
@@ -104,8 +110,8 @@ public:
                          LoadedText(m_texts.fileName) + nameOf(bstrFilename);
             return m_texts.setFileComErrorResult ? m_texts.setFileComErrorResult : error.Error();
         } catch (...) {
-            *errorText = LoadedText(m_texts.unexpectedSetFile) + "\r\n" + LoadedText(m_texts.fileName) +
-                         nameOf(bstrFilename);
+            *errorText = LoadedText(m_texts.unexpectedSetFile) + "\r\n" +
+                         LoadedText(m_texts.fileName) + nameOf(bstrFilename);
             return E_UNEXPECTED;
         }
     }
@@ -183,7 +189,8 @@ public:
         } catch (const _com_error& error) {
             if (!m_texts.comErrorReadIsUnexpected) {
                 *hr = error.Error();
-                return WithFileAndLine(comErrorText(error, LoadedText(m_texts.comErrorReading)), line);
+                return WithFileAndLine(comErrorText(error, LoadedText(m_texts.comErrorReading)),
+                                       line);
             }
         } catch (...) {
         }
