@@ -24,16 +24,13 @@ CString loadOstraneString(UINT id, const char* fallback);
 // The texts of the reader's failures. A COM error that ends a read (a part
 // call that failed) is reported as anything else is, "Unexpected Error",
 // and one in SetFile with E_FAIL: the system's own rules, keep them so.
-inline constexpr ReaderTexts kOstraneReaderTexts{
-    loadOstraneString,
-    {IDS_FILE_OPEN_FAILURE, "Open File Error"},
-    {IDS_COM_ERROR_SET_FILE, "Com Error in Set File"},
-    {IDS_UNEXPECTED_SET_FILE_ERROR, "Unexpected Error Setting File"},
-    {IDS_FILE_NAME, "File Name:"},
-    {IDS_LINE, "Line:"},
-    {IDS_NUMERIC_CONVERSION, "Numeric Conversion Error while Reading Part"},
-    {IDS_UNEXPECTED_EOF, "Unexpected EOF while reading part"},
-    {0, ""},
-    {0, "Unexpected Error"},
-    E_FAIL,
-    true};
+inline constexpr ReaderTexts kOstraneReaderTexts = [] {
+    ReaderTexts texts =
+        readerTexts(loadOstraneString,
+                    {IDS_FILE_OPEN_FAILURE, IDS_COM_ERROR_SET_FILE, IDS_UNEXPECTED_SET_FILE_ERROR,
+                     IDS_FILE_NAME, IDS_LINE, IDS_NUMERIC_CONVERSION, IDS_UNEXPECTED_EOF, 0, 0});
+    texts.unexpectedRead.fallback = "Unexpected Error";
+    texts.setFileComErrorResult = E_FAIL;
+    texts.comErrorReadIsUnexpected = true;
+    return texts;
+}();

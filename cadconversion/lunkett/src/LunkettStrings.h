@@ -25,27 +25,17 @@ CString loadLunkettString(UINT id, const char* fallback);
 
 // The texts of the part reader's failures, and of the bar reader's, which
 // loads the same strings with literals of its own. The system's own
-// fallbacks ("Reading Part", "Reading Mult", "Open File Error"): keep them
-// so.
-inline constexpr ReaderTexts kDSTVPartReaderTexts{
-    loadLunkettString,
-    {IDS_FILE_OPEN_FAILURE, "Open File Error"},
-    {IDS_COM_ERROR_SET_FILE, "Com Error in Set File"},
-    {IDS_UNEXPECTED_SET_FILE_ERROR, "Unexpected Error Setting File"},
-    {IDS_FILE_NAME, "File Name:"},
-    {IDS_LINE, "Line:"},
-    {IDS_NUMERIC_CONVERSION, "Numeric Conversion Error while Reading Part"},
-    {IDS_UNEXPECTED_EOF, "Unexpected EOF while reading part"},
-    {IDS_COM_ERROR_READING, "Com Error while reading part"},
-    {IDS_UNEXPECTED_READ_ERROR, "Unexpected Error while reading part"}};
-inline constexpr ReaderTexts kDSTVMultReaderTexts{
-    loadLunkettString,
-    {IDS_FILE_OPEN_FAILURE, "Open File Error"},
-    {IDS_COM_ERROR_SET_FILE, "Com Error in Set File"},
-    {IDS_UNEXPECTED_SET_FILE_ERROR, "Unexpected Error Setting File"},
-    {IDS_FILE_NAME, "File Name:"},
-    {IDS_LINE, "Line:"},
-    {IDS_NUMERIC_CONVERSION, "Numeric Conversion Error while Reading Mult"},
-    {IDS_UNEXPECTED_EOF, "Unexpected EOF while reading mult"},
-    {IDS_COM_ERROR_READING, "Com Error while reading mult"},
-    {IDS_UNEXPECTED_READ_ERROR, "Unexpected Error while reading mult"}};
+// fallbacks ("Reading Mult"): keep them so.
+inline constexpr ReaderTexts kDSTVPartReaderTexts =
+    readerTexts(loadLunkettString,
+                {IDS_FILE_OPEN_FAILURE, IDS_COM_ERROR_SET_FILE, IDS_UNEXPECTED_SET_FILE_ERROR,
+                 IDS_FILE_NAME, IDS_LINE, IDS_NUMERIC_CONVERSION, IDS_UNEXPECTED_EOF,
+                 IDS_COM_ERROR_READING, IDS_UNEXPECTED_READ_ERROR});
+inline constexpr ReaderTexts kDSTVMultReaderTexts = [] {
+    ReaderTexts texts = kDSTVPartReaderTexts;
+    texts.numeric.fallback = "Numeric Conversion Error while Reading Mult";
+    texts.endOfFile.fallback = "Unexpected EOF while reading mult";
+    texts.comErrorReading.fallback = "Com Error while reading mult";
+    texts.unexpectedRead.fallback = "Unexpected Error while reading mult";
+    return texts;
+}();

@@ -24,16 +24,9 @@ enum TobrennStringId : UINT {
 // the table, so that whatever loads a string also carries the table.
 CString loadTobrennString(UINT id, const char* fallback);
 
-// The texts of the reader's failures. The system's own fallbacks ("Reading
-// Part", "Open File Error"): keep them so.
-inline constexpr ReaderTexts kTobrennReaderTexts{
-    loadTobrennString,
-    {IDS_FILE_OPEN_FAILURE, "Open File Error"},
-    {IDS_COM_ERROR_SET_FILE, "Com Error in Set File"},
-    {IDS_UNEXPECTED_SET_FILE_ERROR, "Unexpected Error Setting File"},
-    {IDS_FILE_NAME, "File Name:"},
-    {IDS_LINE, "Line:"},
-    {IDS_NUMERIC_CONVERSION, "Numeric Conversion Error while Reading Part"},
-    {IDS_UNEXPECTED_EOF, "Unexpected EOF while reading part"},
-    {IDS_COM_ERROR_READING, "Com Error while reading part"},
-    {IDS_UNEXPECTED_READ_ERROR, "Unexpected Error while reading part"}};
+// The texts of the reader's failures.
+inline constexpr ReaderTexts kTobrennReaderTexts =
+    readerTexts(loadTobrennString,
+                {IDS_FILE_OPEN_FAILURE, IDS_COM_ERROR_SET_FILE, IDS_UNEXPECTED_SET_FILE_ERROR,
+                 IDS_FILE_NAME, IDS_LINE, IDS_NUMERIC_CONVERSION, IDS_UNEXPECTED_EOF,
+                 IDS_COM_ERROR_READING, IDS_UNEXPECTED_READ_ERROR});

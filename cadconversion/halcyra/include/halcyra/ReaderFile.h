@@ -57,6 +57,37 @@ struct ReaderTexts {
     bool comErrorReadIsUnexpected = false;
 };
 
+// The ids of a server's reader texts in its string table.
+struct ReaderStringIds {
+    UINT fileOpenFailure;
+    UINT comErrorSetFile;
+    UINT unexpectedSetFile;
+    UINT fileName;
+    UINT line;
+    UINT numeric;
+    UINT endOfFile;
+    UINT comErrorReading;
+    UINT unexpectedRead;
+};
+
+// A server's reader texts, with the literals that stand in for its strings
+// when they cannot be loaded, the same for every server. They differ from
+// the tables' texts in places ("Open File Error", "Reading Part"): both are
+// the system's own.
+constexpr ReaderTexts readerTexts(CString (*load)(UINT, const char*), const ReaderStringIds& ids)
+{
+    return {load,
+            {ids.fileOpenFailure, "Open File Error"},
+            {ids.comErrorSetFile, "Com Error in Set File"},
+            {ids.unexpectedSetFile, "Unexpected Error Setting File"},
+            {ids.fileName, "File Name:"},
+            {ids.line, "Line:"},
+            {ids.numeric, "Numeric Conversion Error while Reading Part"},
+            {ids.endOfFile, "Unexpected EOF while reading part"},
+            {ids.comErrorReading, "Com Error while reading part"},
+            {ids.unexpectedRead, "Unexpected Error while reading part"}};
+}
+
 class ReaderFile : public CTextFile {
 public:
     explicit ReaderFile(const ReaderTexts& texts) : m_texts(texts) {}

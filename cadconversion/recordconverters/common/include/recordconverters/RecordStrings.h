@@ -26,17 +26,9 @@ enum RecordStringId : UINT {
 // string also carries the table.
 CString loadRecordString(UINT id, const char* fallback);
 
-// The texts of the readers' failures. The stand-in literals differ from the
-// table's texts in places ("Open File Error", "Reading Part"): both are the
-// system's own.
-inline constexpr ReaderTexts kRecordReaderTexts{
-    loadRecordString,
-    {IDS_RECORD_FILE_OPEN_FAILURE, "Open File Error"},
-    {IDS_RECORD_COM_ERROR_SET_FILE, "Com Error in Set File"},
-    {IDS_RECORD_UNEXPECTED_SET_FILE_ERROR, "Unexpected Error Setting File"},
-    {IDS_RECORD_FILE_NAME, "File Name:"},
-    {IDS_RECORD_LINE, "Line:"},
-    {IDS_RECORD_NUMERIC_CONVERSION, "Numeric Conversion Error while Reading Part"},
-    {IDS_RECORD_UNEXPECTED_EOF, "Unexpected EOF while reading part"},
-    {IDS_RECORD_COM_ERROR_READING, "Com Error while reading part"},
-    {IDS_RECORD_UNEXPECTED_READ_ERROR, "Unexpected Error while reading part"}};
+// The texts of the readers' failures.
+inline constexpr ReaderTexts kRecordReaderTexts = readerTexts(
+    loadRecordString, {IDS_RECORD_FILE_OPEN_FAILURE, IDS_RECORD_COM_ERROR_SET_FILE,
+                       IDS_RECORD_UNEXPECTED_SET_FILE_ERROR, IDS_RECORD_FILE_NAME, IDS_RECORD_LINE,
+                       IDS_RECORD_NUMERIC_CONVERSION, IDS_RECORD_UNEXPECTED_EOF,
+                       IDS_RECORD_COM_ERROR_READING, IDS_RECORD_UNEXPECTED_READ_ERROR});
