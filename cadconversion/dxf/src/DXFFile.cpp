@@ -70,7 +70,7 @@ bool DXFFile::AtEnd() const
     return m_file.GetPosition() == m_file.GetFileLength();
 }
 
-void DXFFile::MoveTo(ULONGLONG position)
+void DXFFile::ReturnTo(ULONGLONG position)
 {
     m_file.Seek(static_cast<LONGLONG>(position) - static_cast<LONGLONG>(m_file.GetPosition()),
                 CFile::current);

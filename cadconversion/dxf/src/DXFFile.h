@@ -32,7 +32,6 @@ public:
     }
     // Closes the file when it is open; its name and line stay for reports.
     void Close() { m_file.CloseReaderFile(); }
-    bool IsOpen() const { return m_file.IsReaderFileOpen(); }
 
     // The next pair. False at the end of the file, also when a code has no
     // value line after it; the pair last read then stays.
@@ -55,7 +54,7 @@ public:
     ULONGLONG GetPosition() const { return m_file.GetPosition(); }
     // Back (or on) to a position remembered with GetPosition, by a seek
     // from the current position.
-    void MoveTo(ULONGLONG position);
+    void ReturnTo(ULONGLONG position);
     void SeekToEnd() { m_file.SeekToEnd(); }
 
     // The file starts with the sentinel of binary DXF; the position is kept.

@@ -129,7 +129,7 @@ void DXFPartReader::headerPass()
                 if (value == "ENTITIES") {
                     const ULONGLONG entities = m_file.GetPosition();
                     scanEntities(Mode::Reference);
-                    m_file.MoveTo(entities);
+                    m_file.ReturnTo(entities);
                     return;
                 }
                 inHeader = value == "HEADER";

@@ -114,7 +114,7 @@ protected:
         SysFreeString(name);
         return hr;
     }
-    static HRESULT readPart(IVLMRConvert* converter)
+    static HRESULT readOnePart(IVLMRConvert* converter)
     {
         IUnknown* part = nullptr;
         return converter->ReadPart(&part, 0, 0);
@@ -142,7 +142,7 @@ TEST_F(ConverterFrame, ReaderResultsThroughTheEdge)
             SCOPED_TRACE(std::string(family.name) + ": " + c.text);
             g_script.result = c.result;
             g_script.text = c.text;
-            for (HRESULT (*call)(IVLMRConvert*) : {&ConverterFrame::setFile, &readPart}) {
+            for (HRESULT (*call)(IVLMRConvert*) : {&ConverterFrame::setFile, &readOnePart}) {
                 EXPECT_EQ(call(converter), c.result);
                 const testsupport::ErrorReport report = testsupport::takeErrorReport();
                 EXPECT_EQ(report.present, c.reported != nullptr);
@@ -164,7 +164,7 @@ TEST_F(ConverterFrame, AnExceptionThatLeavesTheReaderIsReportedWithTheFamilysTex
         IVLMRConvert* converter = family.create();
         EXPECT_EQ(setFile(converter), E_UNEXPECTED);
         EXPECT_EQ(testsupport::takeErrorReport().description, family.setFileEscape);
-        EXPECT_EQ(readPart(converter), E_UNEXPECTED);
+        EXPECT_EQ(readOnePart(converter), E_UNEXPECTED);
         const testsupport::ErrorReport report = testsupport::takeErrorReport();
         EXPECT_EQ(report.description, family.readEscape);
         EXPECT_EQ(report.guid, IID_IVLMRConvert);
@@ -217,9 +217,9 @@ TEST_F(ConverterFrame, ReadPartRunsTheClassesReaderEntry)
     IVLMRConvert* standard = createFrame<FrameClass<&kDSTVConverterEdge>>();
     IVLMRConvert* variant =
         createFrame<FrameClass<&kDSTVConverterEdge, &ScriptedReader::ReadOtherVariant>>();
-    EXPECT_EQ(readPart(standard), S_OK);
+    EXPECT_EQ(readOnePart(standard), S_OK);
     EXPECT_STREQ(g_script.entry, "ReadPart");
-    EXPECT_EQ(readPart(variant), S_OK);
+    EXPECT_EQ(readOnePart(variant), S_OK);
     EXPECT_STREQ(g_script.entry, "ReadOtherVariant");
     standard->Release();
     variant->Release();

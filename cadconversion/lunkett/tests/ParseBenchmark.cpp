@@ -52,7 +52,7 @@ constexpr DWORD kPartContext =
 class MemoryPartReader : public DSTVPartReader {
 public:
     using DSTVPartReader::DSTVPartReader;
-    void openBytes(const std::string& name, const std::string& bytes)
+    void openInMemory(const std::string& name, const std::string& bytes)
     {
         m_NCFile.OpenReaderBytes(name.c_str(), bytes.data(), bytes.size());
     }
@@ -141,7 +141,7 @@ private:
     static bool converts(const Sample& sample)
     {
         MemoryPartReader reader(DSTVPartReader::createRegisteredPart);
-        reader.openBytes(sample.path, sample.bytes);
+        reader.openInMemory(sample.path, sample.bytes);
         IUnknown* part = nullptr;
         CString error;
         const HRESULT hr = reader.ReadPart(&part, 0, 0, &error);
@@ -265,7 +265,7 @@ void parseSamples(benchmark::State& state, Open open)
 void BM_ParseInMemory(benchmark::State& state)
 {
     parseSamples(state, [](MemoryPartReader& reader, const Sample& sample) {
-        reader.openBytes(sample.path, sample.bytes);
+        reader.openInMemory(sample.path, sample.bytes);
     });
 }
 
