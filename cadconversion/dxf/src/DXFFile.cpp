@@ -1,14 +1,7 @@
-// DXFFile: opening, the pair reads, the numbers of values, and the
-// file-and-line text of the reports.
+// DXFFile: the pair reads and the numbers of values.
 #include "DXFFile.h"
 
 #include "DXFNumbers.h"
-#include "OstraneStrings.h"
-
-#include "halcyra/ConverterServer.h"
-
-#include "com/Bstr.h"
-#include "vlmrlib/FileAndLine.h"
 
 #include <cstring>
 #include <string_view>
@@ -48,31 +41,6 @@ int codeOf(std::string_view word)
 
 } // namespace
 
-DXFFile::~DXFFile()
-{
-    Close();
-}
-
-int DXFFile::Open(BSTR bstrFilename)
-{
-    Close();
-    if (holdsNul(bstrFilename))
-        return 1;
-    const CString name(static_cast<const OLECHAR*>(bstrFilename));
-    if (!m_file.Open(name, 0))
-        return 1;
-    m_bOpen = true; // the text file skips a byte-order mark itself
-    return 0;
-}
-
-void DXFFile::Close()
-{
-    if (m_bOpen) {
-        m_file.Close();
-        m_bOpen = false;
-    }
-}
-
 bool DXFFile::ReadPair()
 {
     do {
@@ -102,7 +70,7 @@ bool DXFFile::AtEnd() const
     return m_file.GetPosition() == m_file.GetFileLength();
 }
 
-void DXFFile::MoveTo(ULONGLONG position)
+void DXFFile::ReturnTo(ULONGLONG position)
 {
     m_file.Seek(static_cast<LONGLONG>(position) - static_cast<LONGLONG>(m_file.GetPosition()),
                 CFile::current);
@@ -115,11 +83,4 @@ bool DXFFile::IsBinary()
     const UINT read = m_file.Read(start, length);
     m_file.Seek(-static_cast<LONGLONG>(read), CFile::current);
     return read == length && std::memcmp(start, kBinarySentinel, length) == 0;
-}
-
-CString DXFFile::FileAndLineText(int line) const
-{
-    return ::FileAndLineText(m_file.GetFileName(), line,
-                             loadOstraneString(IDS_FILE_NAME, "File Name:"),
-                             loadOstraneString(IDS_LINE, "Line:"));
 }

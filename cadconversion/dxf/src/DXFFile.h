@@ -9,9 +9,12 @@
 // on one thread at a time.
 #pragma once
 
+#include "OstraneStrings.h"
+
+#include "halcyra/ReaderFile.h"
+
 #include "com/Types.h"
 #include "vlmrlib/CBreakString.h"
-#include "vlmrlib/CTextFile.h"
 
 #include <string_view>
 
@@ -20,14 +23,15 @@ public:
     DXFFile() = default;
     DXFFile(const DXFFile&) = delete;
     DXFFile& operator=(const DXFFile&) = delete;
-    ~DXFFile();
 
-    // 0 opened, 1 failed; an open file is closed first. A name with a NUL
-    // inside is refused (it would name another file).
-    int Open(BSTR bstrFilename);
+    // Closes an open file and opens the named one (ReaderFile::SetFile):
+    // S_OK, or a failing HRESULT with *errorText set.
+    HRESULT SetFile(BSTR bstrFilename, CString* errorText)
+    {
+        return m_file.SetFile(bstrFilename, errorText);
+    }
     // Closes the file when it is open; its name and line stay for reports.
-    void Close();
-    bool IsOpen() const { return m_bOpen; }
+    void Close() { m_file.CloseReaderFile(); }
 
     // The next pair. False at the end of the file, also when a code has no
     // value line after it; the pair last read then stays.
@@ -50,7 +54,7 @@ public:
     ULONGLONG GetPosition() const { return m_file.GetPosition(); }
     // Back (or on) to a position remembered with GetPosition, by a seek
     // from the current position.
-    void MoveTo(ULONGLONG position);
+    void ReturnTo(ULONGLONG position);
     void SeekToEnd() { m_file.SeekToEnd(); }
 
     // The file starts with the sentinel of binary DXF; the position is kept.
@@ -59,12 +63,21 @@ public:
     // Number of the line last read (1 before any read): after a pair, its
     // value's line.
     int GetLineNumber() const { return m_file.GetLineNumber(); }
-    // "File Name:<name>\r\nLine:<line>", the texts from the string table.
-    CString FileAndLineText(int line) const;
+    // A failure's whole report: text, then "\r\nFile Name:<name>\r\nLine:<line>"
+    // (0: the line last read).
+    CString WithFileAndLine(const CString& text, int line) const
+    {
+        return m_file.WithFileAndLine(text, line);
+    }
+    // Called inside a catch block: the report of the exception in flight
+    // that ends a read (ReaderFile::ReadFailureText), naming the line.
+    CString ReadFailureText(HRESULT* hr, int line) const
+    {
+        return m_file.ReadFailureText(hr, line);
+    }
 
 private:
-    bool m_bOpen = false;
-    CTextFile m_file;
+    ReaderFile m_file{kOstraneReaderTexts};
     // The pair last read; the buffers serve every read.
     CBreakString m_codeLine;
     CBreakString m_value;

@@ -36,30 +36,14 @@ void DXFPartReader::check(HRESULT hr)
 
 HRESULT DXFPartReader::SetFile(BSTR bstrFilename, CString* errorText)
 {
-    errorText->Empty();
-    try {
-        if (m_file.Open(bstrFilename) != 0) {
-            *errorText = loadOstraneString(IDS_FILE_OPEN_FAILURE, "Open File Error") + " " +
-                         CString(static_cast<const OLECHAR*>(bstrFilename));
-            return E_CONVERT_FILE_OPEN;
-        }
-        return S_OK;
-    } catch (const _com_error& error) {
-        *errorText =
-            comErrorText(error, loadOstraneString(IDS_COM_ERROR_SET_FILE, "Com Error in Set File"));
-        return E_FAIL;
-    } catch (...) {
-        *errorText =
-            loadOstraneString(IDS_UNEXPECTED_SET_FILE_ERROR, "Unexpected Error Setting File");
-        return E_UNEXPECTED;
-    }
+    return m_file.SetFile(bstrFilename, errorText);
 }
 
 // ---- ReadPart ------------------------------------------------------------------------
 
 // The last drawing's part goes once the new one is made (makeNextObject),
 // so the parts of a run keep their Tarsis servers from drawing to drawing.
-HRESULT DXFPartReader::createPart(IUnknown** ppIUnkCADPart)
+HRESULT DXFPartReader::makeNextPart(IUnknown** ppIUnkCADPart)
 {
     *ppIUnkCADPart = nullptr;
     const HRESULT hr = makeNextObject(m_createPart, m_pCADPart, false);
@@ -68,7 +52,8 @@ HRESULT DXFPartReader::createPart(IUnknown** ppIUnkCADPart)
     return m_pCADPart->QueryInterface(IID_IUnknown, reinterpret_cast<void**>(ppIUnkCADPart));
 }
 
-HRESULT DXFPartReader::ReadPart(IUnknown** ppIUnkCADPart, CString* errorText)
+HRESULT DXFPartReader::ReadPart(IUnknown** ppIUnkCADPart, LONG /*bIsMetric*/,
+                                LONG /*bIsToolMetric*/, CString* errorText)
 {
     errorText->Empty();
     m_nFailureLine = 0;
@@ -85,7 +70,7 @@ HRESULT DXFPartReader::ReadPart(IUnknown** ppIUnkCADPart, CString* errorText)
         }
         if (!ppIUnkCADPart)
             return E_POINTER;
-        if (createPart(ppIUnkCADPart) != S_OK) {
+        if (makeNextPart(ppIUnkCADPart) != S_OK) {
             // The system's own text names CLSID_CADPart2 for the plain part: keep it so.
             *errorText = "Failed to create CLSID_CADPart2. It may not be registered";
             return E_CONVERT_READ;
@@ -103,23 +88,13 @@ HRESULT DXFPartReader::ReadPart(IUnknown** ppIUnkCADPart, CString* errorText)
         m_file.SeekToEnd();
         return S_OK;
     } catch (const DXFReadError& error) {
-        *errorText = error.text + "\r\n" + failureLineText();
+        *errorText = m_file.WithFileAndLine(error.text, m_nFailureLine);
         return error.hr;
-    } catch (const CNumericConversionException& error) {
-        *errorText = error.GetMessage() +
-                     loadOstraneString(IDS_NUMERIC_CONVERSION,
-                                       "Numeric Conversion Error while Reading Part") +
-                     "\r\n" + failureLineText();
-        return E_CONVERT_NUMERIC;
     } catch (...) {
-        *errorText = "Unexpected Error\r\n" + failureLineText();
-        return E_UNEXPECTED;
+        HRESULT hr = E_UNEXPECTED;
+        *errorText = m_file.ReadFailureText(&hr, m_nFailureLine);
+        return hr;
     }
-}
-
-CString DXFPartReader::failureLineText() const
-{
-    return m_file.FileAndLineText(m_nFailureLine ? m_nFailureLine : m_file.GetLineNumber());
 }
 
 void DXFPartReader::headerPass()
@@ -154,7 +129,7 @@ void DXFPartReader::headerPass()
                 if (value == "ENTITIES") {
                     const ULONGLONG entities = m_file.GetPosition();
                     scanEntities(Mode::Reference);
-                    m_file.MoveTo(entities);
+                    m_file.ReturnTo(entities);
                     return;
                 }
                 inHeader = value == "HEADER";

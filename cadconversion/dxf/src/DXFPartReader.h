@@ -52,13 +52,15 @@ public:
 
     // The new part goes into *ppIUnkCADPart (one reference for the caller)
     // right after it is created, and stays there when the read then fails
-    // or answers S_FALSE.
-    HRESULT ReadPart(IUnknown** ppIUnkCADPart, CString* errorText);
+    // or answers S_FALSE. The two flags are not read: the drawing's
+    // $MEASUREMENT says whether it is metric.
+    HRESULT ReadPart(IUnknown** ppIUnkCADPart, LONG bIsMetric, LONG bIsToolMetric,
+                     CString* errorText);
 
 private:
     enum class Mode { Reference, Placement };
 
-    HRESULT createPart(IUnknown** ppIUnkCADPart);
+    HRESULT makeNextPart(IUnknown** ppIUnkCADPart);
     void headerPass();
     // The entities up to the end of their section ("0" ENDSEC, "0" EOF, the
     // next section or the end of the file), each read in the mode.
@@ -101,8 +103,6 @@ private:
     void place(const EntityPairs& entity, Place placement);
 
     void readPartInfo(const CString& text);
-    // "File Name:"/"Line:" of a failure.
-    CString failureLineText() const;
     void check(HRESULT hr);
 
     PartCreator m_createPart;

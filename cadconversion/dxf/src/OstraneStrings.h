@@ -2,6 +2,8 @@
 // stand-in literal.
 #pragma once
 
+#include "halcyra/ReaderFile.h"
+
 #include "vlmrlib/CString.h"
 
 enum OstraneStringId : UINT {
@@ -18,3 +20,17 @@ enum OstraneStringId : UINT {
 // (loadServerString). Defined beside the table, so that whatever loads a
 // string also carries the table.
 CString loadOstraneString(UINT id, const char* fallback);
+
+// The texts of the reader's failures. A COM error that ends a read (a part
+// call that failed) is reported as anything else is, "Unexpected Error",
+// and one in SetFile with E_FAIL: the system's own rules, keep them so.
+inline constexpr ReaderTexts kOstraneReaderTexts = [] {
+    ReaderTexts texts =
+        readerTexts(loadOstraneString,
+                    {IDS_FILE_OPEN_FAILURE, IDS_COM_ERROR_SET_FILE, IDS_UNEXPECTED_SET_FILE_ERROR,
+                     IDS_FILE_NAME, IDS_LINE, IDS_NUMERIC_CONVERSION, IDS_UNEXPECTED_EOF, 0, 0});
+    texts.unexpectedRead.fallback = "Unexpected Error";
+    texts.setFileComErrorResult = E_FAIL;
+    texts.comErrorReadIsUnexpected = true;
+    return texts;
+}();

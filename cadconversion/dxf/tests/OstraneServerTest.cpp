@@ -73,6 +73,7 @@ TEST_F(OstraneServerTest, TheCategoryListsTheConverterByItsName)
     EXPECT_EQ(narrowFromBstr(name), "Ostrane Ver : 1.0");
     SysFreeString(name);
     EXPECT_EQ(converter->get_ConversionName(nullptr), E_POINTER);
+    convertertest::expectConversionName(converter, "Ostrane Ver : 1.0", true);
     converter->Release();
 }
 
@@ -99,7 +100,10 @@ TEST_F(OstraneServerTest, ReaderFailuresBecomeErrorInfoOnIVLMRConvert)
     EXPECT_EQ(convertertest::setFile(converter,
                                      folder.write("part.dxf", "  0\nSECTION\n  2\nENTITIES\n")),
               S_OK);
+    // No place for the part: refused before the reader is asked, with no
+    // error info, and nothing of the drawing is read.
     EXPECT_EQ(converter->ReadPart(nullptr, 0, 0), E_POINTER);
+    EXPECT_FALSE(takeErrorReport().present);
     // No part-model server is registered here.
     EXPECT_EQ(converter->ReadPart(&part, 0, 0), E_CONVERT_READ);
     EXPECT_EQ(part, nullptr);

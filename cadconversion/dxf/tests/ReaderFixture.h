@@ -36,7 +36,7 @@ protected:
         return setFileOf(*m_reader, path, text);
     }
 
-    ReadResult read() { return readWith(*m_reader, &DXFPartReader::ReadPart); }
+    ReadResult read() { return readWith(*m_reader, &DXFPartReader::ReadPart, 0, 0); }
 
     // Writes the drawing, sets it and reads one part.
     ReadResult convert(const std::string& content)

@@ -215,14 +215,14 @@ HRESULT CCADMult::SaveToTarsis()
                     pieceQuantityRefusal(piece->Job, piece->Group, piece->Mark, piece->Quantity))
                 return Error(refusal->c_str(), IID_ICADMult, DISP_E_OVERFLOW);
         }
-        saveToTarsis();
+        writeToTarsis();
         return S_OK;
     });
 }
 
 // The mark is cut to its first nine characters and the grade emptied, and
 // the mult keeps both changes.
-void CCADMult::saveToTarsis()
+void CCADMult::writeToTarsis()
 {
     MultWriter = nullptr;
     MultWriter.CreateInstance(CLSID_TarsisMultWriter, nullptr, CLSCTX_LOCAL_SERVER);

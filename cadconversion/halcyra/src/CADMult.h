@@ -72,7 +72,7 @@ private:
     HRESULT guarded(const char16_t* pszFallback, Body&& body);
     // A mult writer of its own for one query.
     static ComPtrT<ITarsisMultWriter> queryWriter();
-    void saveToTarsis();
+    void writeToTarsis();
 
     CComBSTR JobId;
     CComBSTR Group;

@@ -62,14 +62,15 @@ Plane planeOf(Side side, BSTR section, double w3)
 
 HRESULT CCADPart::SaveToTarsis()
 {
-    return savePart<CCADPart>(IID_ICADPart, "\r\nAdd the Shape thru Tarsis and reconvert the part",
-                              *m_session, JobId, Group, Mark, Quantity, [this] { saveToTarsis(); });
+    return guardedPartSave<CCADPart>(
+        IID_ICADPart, "\r\nAdd the Shape thru Tarsis and reconvert the part", *m_session, JobId,
+        Group, Mark, Quantity, [this] { writeToTarsis(); });
 }
 
 // A Section that was never set counts as the empty string. The shape
 // server answers in inches; the flange planes are placed in the part's
 // measuring system.
-void CCADPart::saveToTarsis()
+void CCADPart::writeToTarsis()
 {
     PartWriter = nullptr;
     PartWriter = m_session->partWriter();
@@ -278,9 +279,9 @@ HRESULT CCADPart::putString(CComBSTR& field, BSTR newVal, ErrorText text)
 
 // A record or node that cannot be allocated is not a COM error: it is
 // answered with E_OUTOFMEMORY and no report.
-HRESULT CCADPart::addHole(CListTmplt<CToolOperation>& list, ErrorText text, double dXPosition,
-                          double dUPosition, double dToolSize1, double dToolSize2,
-                          BSTR bstrToolShape, INT nOrientation, INT nMeasuringSystem)
+HRESULT CCADPart::appendHole(CListTmplt<CToolOperation>& list, ErrorText text, double dXPosition,
+                             double dUPosition, double dToolSize1, double dToolSize2,
+                             BSTR bstrToolShape, INT nOrientation, INT nMeasuringSystem)
 {
     try {
         const NarrowText shape(bstrToolShape);
@@ -295,8 +296,8 @@ HRESULT CCADPart::addHole(CListTmplt<CToolOperation>& list, ErrorText text, doub
     }
 }
 
-HRESULT CCADPart::addMark(CListTmplt<CMarkOperation>& list, ErrorText text, double dXPosition,
-                          double dUPosition)
+HRESULT CCADPart::appendMark(CListTmplt<CMarkOperation>& list, ErrorText text, double dXPosition,
+                             double dUPosition)
 {
     try {
         appendRecord(list, std::make_unique<CMarkOperation>(dXPosition, dUPosition));
@@ -308,8 +309,8 @@ HRESULT CCADPart::addMark(CListTmplt<CMarkOperation>& list, ErrorText text, doub
     }
 }
 
-HRESULT CCADPart::addStencil(CListTmplt<CStencilOperation>& list, ErrorText text, double dXPosition,
-                             double dUPosition, BSTR bstrText)
+HRESULT CCADPart::appendStencil(CListTmplt<CStencilOperation>& list, ErrorText text,
+                                double dXPosition, double dUPosition, BSTR bstrText)
 {
     try {
         const NarrowText narrow(bstrText);
@@ -413,12 +414,12 @@ HRESULT CCADPart::put_MeasuringSystem(SHORT newVal)
 #define CADPART_HOLE(method, list, id, fallback)                                                   \
     HRESULT CCADPart::method(double x, double u, double s1, double s2, BSTR shape, INT o)          \
     {                                                                                              \
-        return addHole(list, {id, fallback}, x, u, s1, s2, shape, o, kMeasuringSystemInch);        \
+        return appendHole(list, {id, fallback}, x, u, s1, s2, shape, o, kMeasuringSystemInch);     \
     }
 #define CADPART_HOLE_EX(method, list, id, fallback)                                                \
     HRESULT CCADPart::method(double x, double u, double s1, double s2, BSTR shape, INT o, INT m)   \
     {                                                                                              \
-        return addHole(list, {id, fallback}, x, u, s1, s2, shape, o, m);                           \
+        return appendHole(list, {id, fallback}, x, u, s1, s2, shape, o, m);                        \
     }
 
 CADPART_HOLE(SetWebHole, WebHoles, IDS_SETWEBHOLE, u"Com Error while SetWebHole")
@@ -447,12 +448,12 @@ CADPART_HOLE_EX(SetBFNearFarHoleEx, BFNearFarHoles, IDS_SETBFNEARFARHOLE,
 #define CADPART_MARK(method, list, id, fallback)                                                   \
     HRESULT CCADPart::method(double x, double u)                                                   \
     {                                                                                              \
-        return addMark(list, {id, fallback}, x, u);                                                \
+        return appendMark(list, {id, fallback}, x, u);                                             \
     }
 #define CADPART_STENCIL(method, list, id, fallback)                                                \
     HRESULT CCADPart::method(double x, double u, BSTR text)                                        \
     {                                                                                              \
-        return addStencil(list, {id, fallback}, x, u, text);                                       \
+        return appendStencil(list, {id, fallback}, x, u, text);                                    \
     }
 
 CADPART_MARK(SetWebMark, WebMarks, IDS_SETWEBMARK, u"Com Error while SetWebMark")

@@ -126,16 +126,16 @@ private:
     static HRESULT reportComError(const _com_error& error, ErrorText text);
     HRESULT getString(const CComBSTR& field, BSTR* pbstrVal, ErrorText text);
     HRESULT putString(CComBSTR& field, BSTR newVal, ErrorText text);
-    HRESULT addHole(CListTmplt<CToolOperation>& list, ErrorText text, double dXPosition,
-                    double dUPosition, double dToolSize1, double dToolSize2, BSTR bstrToolShape,
-                    INT nOrientation, INT nMeasuringSystem);
-    HRESULT addMark(CListTmplt<CMarkOperation>& list, ErrorText text, double dXPosition,
-                    double dUPosition);
-    HRESULT addStencil(CListTmplt<CStencilOperation>& list, ErrorText text, double dXPosition,
-                       double dUPosition, BSTR bstrText);
+    HRESULT appendHole(CListTmplt<CToolOperation>& list, ErrorText text, double dXPosition,
+                       double dUPosition, double dToolSize1, double dToolSize2, BSTR bstrToolShape,
+                       INT nOrientation, INT nMeasuringSystem);
+    HRESULT appendMark(CListTmplt<CMarkOperation>& list, ErrorText text, double dXPosition,
+                       double dUPosition);
+    HRESULT appendStencil(CListTmplt<CStencilOperation>& list, ErrorText text, double dXPosition,
+                          double dUPosition, BSTR bstrText);
 
     // The save's steps.
-    void saveToTarsis();
+    void writeToTarsis();
     void sendHoles(CListTmplt<CToolOperation>& holes, DISPID plain, DISPID ex);
     void sendMarks(CListTmplt<CMarkOperation>& marks, DISPID mark);
     void sendStencils(CListTmplt<CStencilOperation>& stencils, DISPID stencil);

@@ -21,13 +21,13 @@ using namespace tarsis_part_writer;
 
 HRESULT CCADPart2::SaveToTarsis()
 {
-    return savePart<CCADPart2>(IID_ICADPart2,
-                               "\r\n\tAdd the Shape thru Tarsis and reconvert the part", *m_session,
-                               JobId, Group, Mark, Quantity, [this] { saveToTarsis(); });
+    return guardedPartSave<CCADPart2>(
+        IID_ICADPart2, "\r\n\tAdd the Shape thru Tarsis and reconvert the part", *m_session, JobId,
+        Group, Mark, Quantity, [this] { writeToTarsis(); });
 }
 
 // A null Section counts as the empty string.
-void CCADPart2::saveToTarsis()
+void CCADPart2::writeToTarsis()
 {
     PartWriter = nullptr;
     PartWriter = m_session->partWriter();
@@ -250,13 +250,13 @@ HRESULT CCADPart2::SetMetric(INT bTrue)
 }
 
 // Out of memory is answered with E_OUTOFMEMORY; nothing is appended then.
-HRESULT CCADPart2::addOperation(CListTmplt<CToolOperationWithRefPlane>& list, double dStartX,
-                                double dStartU, char cDirectionX, char cDirectionU,
-                                char cPatternType, double dRise, double dRun, double dX, double dU,
-                                LONG nNumX, double dXInc, LONG nNumU, double dUInc,
-                                char cOperationType, char cFrontBack, double dToolSize1,
-                                double dToolSize2, BSTR bstrToolType, LONG nToolOrientation,
-                                LONG nToolMeasuringSystem)
+HRESULT CCADPart2::appendOperation(CListTmplt<CToolOperationWithRefPlane>& list, double dStartX,
+                                   double dStartU, char cDirectionX, char cDirectionU,
+                                   char cPatternType, double dRise, double dRun, double dX,
+                                   double dU, LONG nNumX, double dXInc, LONG nNumU, double dUInc,
+                                   char cOperationType, char cFrontBack, double dToolSize1,
+                                   double dToolSize2, BSTR bstrToolType, LONG nToolOrientation,
+                                   LONG nToolMeasuringSystem)
 {
     try {
         RoundToSixtyFourth(dX);
@@ -271,8 +271,8 @@ HRESULT CCADPart2::addOperation(CListTmplt<CToolOperationWithRefPlane>& list, do
     }
 }
 
-HRESULT CCADPart2::addStencil(CListTmplt<CStencilOperation>& list, double dXPosition,
-                              double dUPosition, BSTR bstrText)
+HRESULT CCADPart2::appendStencil(CListTmplt<CStencilOperation>& list, double dXPosition,
+                                 double dUPosition, BSTR bstrText)
 {
     try {
         const NarrowText text(bstrText);
@@ -295,38 +295,38 @@ HRESULT CCADPart2::addStencil(CListTmplt<CStencilOperation>& list, double dXPosi
 
 HRESULT CCADPart2::SetWebOperation(CADPART2_PARAMS(unsigned char))
 {
-    return addOperation(WebOperations, CADPART2_ARGS, kMeasuringSystemInch);
+    return appendOperation(WebOperations, CADPART2_ARGS, kMeasuringSystemInch);
 }
 HRESULT CCADPart2::SetTopFlangeOperation(CADPART2_PARAMS(signed char))
 {
-    return addOperation(TopFlangeOperations, CADPART2_ARGS, kMeasuringSystemInch);
+    return appendOperation(TopFlangeOperations, CADPART2_ARGS, kMeasuringSystemInch);
 }
 HRESULT CCADPart2::SetBottomFlangeOperation(CADPART2_PARAMS(signed char))
 {
-    return addOperation(BottomFlangeOperations, CADPART2_ARGS, kMeasuringSystemInch);
+    return appendOperation(BottomFlangeOperations, CADPART2_ARGS, kMeasuringSystemInch);
 }
 HRESULT CCADPart2::SetWebOperationEx(CADPART2_PARAMS(unsigned char), LONG ms)
 {
-    return addOperation(WebOperations, CADPART2_ARGS, ms);
+    return appendOperation(WebOperations, CADPART2_ARGS, ms);
 }
 HRESULT CCADPart2::SetTopFlangeOperationEx(CADPART2_PARAMS(signed char), LONG ms)
 {
-    return addOperation(TopFlangeOperations, CADPART2_ARGS, ms);
+    return appendOperation(TopFlangeOperations, CADPART2_ARGS, ms);
 }
 HRESULT CCADPart2::SetBottomFlangeOperationEx(CADPART2_PARAMS(signed char), LONG ms)
 {
-    return addOperation(BottomFlangeOperations, CADPART2_ARGS, ms);
+    return appendOperation(BottomFlangeOperations, CADPART2_ARGS, ms);
 }
 
 HRESULT CCADPart2::SetWebStencil(double x, double u, BSTR text)
 {
-    return addStencil(WebStencils, x, u, text);
+    return appendStencil(WebStencils, x, u, text);
 }
 HRESULT CCADPart2::SetTFStencil(double x, double u, BSTR text)
 {
-    return addStencil(TopFlangeStencils, x, u, text);
+    return appendStencil(TopFlangeStencils, x, u, text);
 }
 HRESULT CCADPart2::SetBFStencil(double x, double u, BSTR text)
 {
-    return addStencil(BottomFlangeStencils, x, u, text);
+    return appendStencil(BottomFlangeStencils, x, u, text);
 }

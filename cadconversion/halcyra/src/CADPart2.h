@@ -106,18 +106,18 @@ private:
     enum class Face { Web, TopFlange, BottomFlange };
 
     // Rounds dX to 1/64 and appends the operation to the list.
-    static HRESULT addOperation(CListTmplt<CToolOperationWithRefPlane>& list, double dStartX,
-                                double dStartU, char cDirectionX, char cDirectionU,
-                                char cPatternType, double dRise, double dRun, double dX, double dU,
-                                LONG nNumX, double dXInc, LONG nNumU, double dUInc,
-                                char cOperationType, char cFrontBack, double dToolSize1,
-                                double dToolSize2, BSTR bstrToolType, LONG nToolOrientation,
-                                LONG nToolMeasuringSystem);
-    static HRESULT addStencil(CListTmplt<CStencilOperation>& list, double dXPosition,
-                              double dUPosition, BSTR bstrText);
+    static HRESULT appendOperation(CListTmplt<CToolOperationWithRefPlane>& list, double dStartX,
+                                   double dStartU, char cDirectionX, char cDirectionU,
+                                   char cPatternType, double dRise, double dRun, double dX,
+                                   double dU, LONG nNumX, double dXInc, LONG nNumU, double dUInc,
+                                   char cOperationType, char cFrontBack, double dToolSize1,
+                                   double dToolSize2, BSTR bstrToolType, LONG nToolOrientation,
+                                   LONG nToolMeasuringSystem);
+    static HRESULT appendStencil(CListTmplt<CStencilOperation>& list, double dXPosition,
+                                 double dUPosition, BSTR bstrText);
 
     // The save's steps.
-    void saveToTarsis();
+    void writeToTarsis();
     void sendOperations(CRefPlane& refPlane, Face face,
                         CListTmplt<CToolOperationWithRefPlane>& operations);
     void sendOperation(Face face, CToolOperationWithRefPlane& operation);

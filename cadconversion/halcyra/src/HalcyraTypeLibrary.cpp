@@ -151,7 +151,7 @@ InterfaceDesc part2Interface()
 
 // CheckParts hands out arrays of strings, which have no automation type:
 // it is described by hand and never dispatched (the interface is not).
-Member<ICADMult> checkParts(DISPID dispid)
+Member<ICADMult> checkPartsDescription(DISPID dispid)
 {
     Member<ICADMult> member;
     member.dispid = dispid;
@@ -199,7 +199,8 @@ InterfaceDesc multInterface()
              kFirst + 13, "GetMultSectionAndDescription",
              {"bstrJob", "bstrGroup", "bstrMark", "pbstrSection", "pbstrDesctp"}),
          dispMethod<&I::CheckMachine>(kFirst + 14, "CheckMachine", {"pbstrMachineName"}),
-         checkParts(kFirst + 15), dispMethod<&I::CheckPart>(kFirst + 16, "CheckPart", kPiece)});
+         checkPartsDescription(kFirst + 15),
+         dispMethod<&I::CheckPart>(kFirst + 16, "CheckPart", kPiece)});
 }
 
 } // namespace

@@ -12,8 +12,9 @@
 
 // shapeAdvice follows an undefined shape's text (guardedSave).
 template <class Class, class Save>
-HRESULT savePart(REFIID iid, const char* shapeAdvice, TarsisSession& session, const CComBSTR& job,
-                 const CComBSTR& group, const CComBSTR& mark, LONG quantity, Save&& save)
+HRESULT guardedPartSave(REFIID iid, const char* shapeAdvice, TarsisSession& session,
+                        const CComBSTR& job, const CComBSTR& group, const CComBSTR& mark,
+                        LONG quantity, Save&& save)
 {
     const HRESULT hr =
         guardedSave<Class>(iid, u"Com Error while SaveToTarsis", shapeAdvice, [&]() -> HRESULT {

@@ -23,9 +23,9 @@ protected:
         return mult;
     }
 
-    static std::string createMult(const std::string& mark = "M1",
-                                  const std::string& quantity = "0s",
-                                  const std::string& machine = "null")
+    static std::string createMultCall(const std::string& mark = "M1",
+                                      const std::string& quantity = "0s",
+                                      const std::string& machine = "null")
     {
         return "CreateMult(\"J1\", \"G1\", \"" + mark + "\", 1s, " + quantity +
                ", 0, 0, \"W\", \"W8X10\", \"\", " + machine + ", \"\", \"\", 0s)";
@@ -101,7 +101,7 @@ TEST_F(CADMult, MarkReachesTarsisWithAtMostNineCharacters)
         calls().clear();
         CComPtr<ICADMult> mult = newMult(c.mark);
         ASSERT_EQ(mult->SaveToTarsis(), S_OK);
-        EXPECT_EQ(calls(), (Calls{createMult(c.sent), "SaveMult()"}));
+        EXPECT_EQ(calls(), (Calls{createMultCall(c.sent), "SaveMult()"}));
         TestBstr mark;
         mult->get_Mark(mark.out());
         const std::string sent(c.sent);
@@ -121,7 +121,7 @@ TEST_F(CADMult, RefusedPieceStopsTheSave)
     const std::string text = takeErrorReport().description;
     EXPECT_EQ(text.rfind(hresultMessage(-2) + "\r\n", 0), 0u);
     EXPECT_EQ(text.substr(text.size() - 27), "\r\nTarsis database T is full");
-    EXPECT_EQ(calls(), (Calls{createMult(), "AddMultPart(\"A\", \"A\", \"A\", 1L)"}));
+    EXPECT_EQ(calls(), (Calls{createMultCall(), "AddMultPart(\"A\", \"A\", \"A\", 1L)"}));
 }
 
 TEST_F(CADMult, CheckMachineAnswersWhetherTarsisKnowsIt)

@@ -17,8 +17,9 @@ protected:
         return newIdentifiedPart<ICADPart2>(CLSID_CADPart2, section);
     }
 
-    static std::string createPart(const std::string& section, const std::string& quantity = "0s",
-                                  const std::string& grade = "\"\"")
+    static std::string createPartCall(const std::string& section,
+                                      const std::string& quantity = "0s",
+                                      const std::string& grade = "\"\"")
     {
         return "CreatePart(\"J1\", \"G1\", \"M1\", " + quantity + ", 0, \"" + section +
                "\", \"W8X10\", " + grade + ", \"\", 0L, \"\", \"\", 0s, 1s)";
@@ -98,7 +99,7 @@ TEST_F(CADPart2, OperationBecomesTheCallOfItsFaceSideAndKind)
         CComPtr<ICADPart2> part = newPart(c.section);
         ASSERT_EQ(addOperation(part, c.face, c.frontBack, c.type, c.toolMeasuringSystem), S_OK);
         ASSERT_EQ(part->SaveToTarsis(), S_OK);
-        Calls expected{lookup(section), createPart(section), kDefaultPlane, kRecordPlane};
+        Calls expected{lookup(section), createPartCall(section), kDefaultPlane, kRecordPlane};
         if (!c.call.empty())
             expected.push_back(c.call);
         expected.push_back("SavePart()");
@@ -119,7 +120,7 @@ TEST_F(CADPart2, EachFaceHasOneDefaultPlaneAndAPlanePerOperation)
     addOperation(part, Face::Web, 'F', 'M', 0);
     ASSERT_EQ(part->SaveToTarsis(), S_OK);
     EXPECT_EQ(calls(),
-              (Calls{createPart("PL"), kDefaultPlane, kRecordPlane, hole("AddWebHole", false),
+              (Calls{createPartCall("PL"), kDefaultPlane, kRecordPlane, hole("AddWebHole", false),
                      kRecordPlane, kRecordPlane, mark("AddWebMark"), kDefaultPlane, kRecordPlane,
                      mark("AddBFNearMark"), "AddWebStencil(1, 1, \"T\")",
                      "AddTFStencil(2, 2, \"T\")", "AddBFStencil(3, 3, \"T\")", "SavePart()"}));
@@ -129,7 +130,7 @@ TEST_F(CADPart2, PartWithoutOperationsSendsNoPlane)
 {
     CComPtr<ICADPart2> part = newPart(u"W");
     ASSERT_EQ(part->SaveToTarsis(), S_OK);
-    EXPECT_EQ(calls(), (Calls{lookup("W"), createPart("W"), "SavePart()"}));
+    EXPECT_EQ(calls(), (Calls{lookup("W"), createPartCall("W"), "SavePart()"}));
 }
 
 TEST_F(CADPart2, PlateSavesWithoutAShapeServer)
@@ -137,7 +138,7 @@ TEST_F(CADPart2, PlateSavesWithoutAShapeServer)
     unregisterRecorder(kShapeServer);
     CComPtr<ICADPart2> part = newPart(u"PL");
     ASSERT_EQ(part->SaveToTarsis(), S_OK);
-    EXPECT_EQ(calls(), (Calls{createPart("PL"), "SavePart()"}));
+    EXPECT_EQ(calls(), (Calls{createPartCall("PL"), "SavePart()"}));
 }
 
 TEST_F(CADPart2, UndefinedShapeByAnswerOrByMissingText)
@@ -247,7 +248,7 @@ TEST_F(CADPart2, FirstXIsRoundedTo64thsAndToolsTo16thsOnSave)
         ASSERT_EQ(part->SaveToTarsis(), S_OK);
         // The sizes become equal, so the slot becomes a round hole.
         EXPECT_EQ(calls(),
-                  (Calls{createPart("PL", "32767s"), kDefaultPlane,
+                  (Calls{createPartCall("PL", "32767s"), kDefaultPlane,
                          "SetRefPlane(0.3, 0.3, 0, 0, \"+\", \"+\", \"A\")",
                          "AddWebHole(1.015625, 0.3, 0.3, 0.3, 4464s, 1s, 0.8125, 0, \"RD\", 0s)",
                          "SavePart()"}));

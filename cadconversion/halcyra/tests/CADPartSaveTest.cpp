@@ -24,8 +24,9 @@ protected:
         return newIdentifiedPart<ICADPart>(CLSID_CADPart, section);
     }
 
-    static std::string createPart(const std::string& section, const std::string& quantity = "0s",
-                                  const std::string& measuringSystem = "0s")
+    static std::string createPartCall(const std::string& section,
+                                      const std::string& quantity = "0s",
+                                      const std::string& measuringSystem = "0s")
     {
         return "CreatePart(\"J1\", \"G1\", \"M1\", " + quantity + ", 0, \"" + section +
                "\", \"W8X10\", \"\", \"\", 0L, \"\", \"\", " + measuringSystem + ", 0s)";
@@ -42,7 +43,7 @@ TEST_F(CADPartSave, PlateWithWebHolesSkipsTheShapeLookup)
     TestBstr rd(u"RD");
     part->SetWebHole(1, 2, 0.5, 0, rd, 0);
     EXPECT_EQ(part->SaveToTarsis(), S_OK);
-    EXPECT_EQ(calls(), (Calls{createPart("PL"), plane("0", "+", "A"),
+    EXPECT_EQ(calls(), (Calls{createPartCall("PL"), plane("0", "+", "A"),
                               "AddWebHole(1, 2, 0, 0, 1s, 1s, 0.5, 0, \"RD\", 0s)", "SavePart()"}));
 }
 
@@ -50,7 +51,7 @@ TEST_F(CADPartSave, PartWithoutOperationsCreatesAndSavesOnly)
 {
     CComPtr<ICADPart> part = newPart(u"W");
     EXPECT_EQ(part->SaveToTarsis(), S_OK);
-    EXPECT_EQ(calls(), (Calls{lookup("W"), createPart("W"), "SavePart()"}));
+    EXPECT_EQ(calls(), (Calls{lookup("W"), createPartCall("W"), "SavePart()"}));
 }
 
 // One operation in every list: the web first (holes, second-web holes,
@@ -86,7 +87,7 @@ TEST_F(CADPartSave, SendsEveryListInItsOrder)
     const std::string tool = ", 0, 0, 1s, 1s, 1, 0, \"RD\", 0s";
     EXPECT_EQ(calls(), (Calls{
                            lookup("W"),
-                           createPart("W"),
+                           createPartCall("W"),
                            plane("0", "+", "A"),
                            "AddWebHole(0, 1" + tool + ")",
                            "AddWebHoleEx(0, 5" + tool + ", 2s)",
@@ -212,7 +213,7 @@ TEST_F(CADPartSave, FlangeSidesAreRefusedOrGetTheirPlane)
             EXPECT_EQ(hr, E_CONVERT_BAD_CODE);
             EXPECT_EQ(error.description, std::string(c.refusal) + "\r\n");
             EXPECT_EQ(error.guid, IID_ICADPart);
-            EXPECT_EQ(calls().back(), createPart(section)); // no plane, no SavePart
+            EXPECT_EQ(calls().back(), createPartCall(section)); // no plane, no SavePart
         } else {
             ASSERT_EQ(hr, S_OK);
             EXPECT_FALSE(error.present);
@@ -235,7 +236,7 @@ TEST_F(CADPartSave, RefusedSideStopsAfterTheWebWasSent)
     const ErrorReport error = takeErrorReport();
     EXPECT_EQ(error.description, "TF Near not allowed on PL\r\n");
     EXPECT_EQ(error.source, "Velmora.CADPart.1");
-    EXPECT_EQ(calls(), (Calls{createPart("PL"), plane("0", "+", "A"),
+    EXPECT_EQ(calls(), (Calls{createPartCall("PL"), plane("0", "+", "A"),
                               "AddWebHole(1, 2, 0, 0, 1s, 1s, 0.5, 0, \"RD\", 0s)"}));
 }
 
@@ -246,7 +247,7 @@ TEST_F(CADPartSave, StencilsAreSentWithoutSideCheck)
     part->SetTFStencil(1, 2, text);
     part->SetBFStencil(3, 4, nullptr);
     EXPECT_EQ(part->SaveToTarsis(), S_OK);
-    EXPECT_EQ(calls(), (Calls{lookup("L"), createPart("L"), "AddTFStencil(1, 2, \"S1\")",
+    EXPECT_EQ(calls(), (Calls{lookup("L"), createPartCall("L"), "AddTFStencil(1, 2, \"S1\")",
                               "AddBFStencil(3, 4, null)", "SavePart()"}));
 }
 
@@ -258,7 +259,7 @@ TEST_F(CADPartSave, ToolsAreNormalisedOnceAndKeptForTheNextSave)
     part->SetWebHoleEx(3, 4, 0.81, 0.5, sl, 90, 2); // metric tool, inch part: still rounded
     ASSERT_EQ(part->SaveToTarsis(), S_OK);
     const Calls first = calls();
-    EXPECT_EQ(first, (Calls{createPart("PL"), plane("0", "+", "A"),
+    EXPECT_EQ(first, (Calls{createPartCall("PL"), plane("0", "+", "A"),
                             "AddWebHole(1, 2, 0, 0, 1s, 1s, 0.8125, 0, \"RD\", 0s)",
                             "AddWebHoleEx(3, 4, 0, 0, 1s, 1s, 0.8125, 0.5, \"SL\", 90s, 2s)",
                             "SavePart()"}));
@@ -274,11 +275,15 @@ TEST_F(CADPartSave, MetricPartSendsSizesUnrounded)
     part->SetWebHole(1, 2, 0.81, 0.8125, sl, 90);
     part->SetMetric(5);
     ASSERT_EQ(part->SaveToTarsis(), S_OK);
-    EXPECT_EQ(calls()[0], createPart("PL", "0s", "2s"));
+    EXPECT_EQ(calls()[0], createPartCall("PL", "0s", "2s"));
     EXPECT_EQ(calls()[2], "AddWebHole(1, 2, 0, 0, 1s, 1s, 0.81, 0.8125, \"SL\", 90s)");
 }
 
-TEST_F(CADPartSave, MeasuringSystemIsCutTo16Bits)
+// put_MeasuringSystem takes a 16-bit value, so nothing is ever cut on the
+// way to the writer's 16-bit argument: what the caller put (any value, not
+// only the 0 and 2 of SetMetric) is sent, and the last of SetMetric and
+// put_MeasuringSystem wins.
+TEST_F(CADPartSave, MeasuringSystemIsSentAsLastSet)
 {
     struct Case {
         SHORT measuringSystem;
@@ -295,7 +300,7 @@ TEST_F(CADPartSave, MeasuringSystemIsCutTo16Bits)
         part->SetMetric(1);
         supplement->put_MeasuringSystem(c.measuringSystem); // the last call wins
         ASSERT_EQ(part->SaveToTarsis(), S_OK);
-        EXPECT_EQ(calls()[0], createPart("PL", "3s", c.systemSent));
+        EXPECT_EQ(calls()[0], createPartCall("PL", "3s", c.systemSent));
     }
 }
 
@@ -334,7 +339,7 @@ TEST_F(CADPartSave, QuantityTheDatabaseCannotHoldIsRefused)
             EXPECT_TRUE(calls().empty());
         } else {
             ASSERT_EQ(hr, S_OK);
-            EXPECT_EQ(calls()[1], createPart("W", std::to_string(c.quantity) + "s"));
+            EXPECT_EQ(calls()[1], createPartCall("W", std::to_string(c.quantity) + "s"));
         }
     }
 }

@@ -145,15 +145,15 @@ int DSTVPartReader::AddStencil(char codeProfile, char surface, char dimensionRef
     case 'v':
         if (codeProfile == 'L')
             x = m_dMirrorLength - x;
-        checkPart(m_pCADPart->SetWebStencil(x, u, bstrText));
+        checkPartCall(m_pCADPart->SetWebStencil(x, u, bstrText));
         break;
     case 'o':
         if (codeProfile == 'L')
             x = m_dMirrorLength - x;
-        checkPart(m_pCADPart->SetTFStencil(x, u, bstrText));
+        checkPartCall(m_pCADPart->SetTFStencil(x, u, bstrText));
         break;
     case 'u':
-        checkPart(m_pCADPart->SetBFStencil(x, u, bstrText));
+        checkPartCall(m_pCADPart->SetBFStencil(x, u, bstrText));
         break;
     default: // 'h': the back of the web takes no stencil
         break;
@@ -280,12 +280,12 @@ int DSTVPartReader::AddWebOperation(char codeProfile, char surface, char dimensi
     const BSTR bstrToolType = toolTypeText(toolType);
     using C = unsigned char;
     if (bIsToolMetric)
-        checkPart(m_pCADPart->SetWebOperationEx(0, across.startU, C('+'), C(across.directionU),
-                                                C('A'), 0, 0, x, across.u, 1, 0, 1, 0, C(kind),
-                                                C(frontBack), toolSize1, toolSize2, bstrToolType,
-                                                orientation, kMeasuringSystemMetric));
+        checkPartCall(m_pCADPart->SetWebOperationEx(
+            0, across.startU, C('+'), C(across.directionU), C('A'), 0, 0, x, across.u, 1, 0, 1, 0,
+            C(kind), C(frontBack), toolSize1, toolSize2, bstrToolType, orientation,
+            kMeasuringSystemMetric));
     else
-        checkPart(m_pCADPart->SetWebOperation(
+        checkPartCall(m_pCADPart->SetWebOperation(
             0, across.startU, C('+'), C(across.directionU), C('A'), 0, 0, x, across.u, 1, 0, 1, 0,
             C(kind), C(frontBack), toolSize1, toolSize2, bstrToolType, orientation));
     return 0;
@@ -326,6 +326,6 @@ int DSTVPartReader::AddFlangeOperation(char codeProfile, char surface, char dime
                  : m_pCADPart->SetBottomFlangeOperation(
                        0, across.startU, C('+'), C(across.directionU), 'A', 0, 0, x, across.u, 1, 0,
                        1, 0, C(kind), C('F'), toolSize1, toolSize2, bstrToolType, orientation);
-    checkPart(hr);
+    checkPartCall(hr);
     return 0;
 }

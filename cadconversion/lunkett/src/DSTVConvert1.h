@@ -7,10 +7,9 @@
 class CDSTVConvert1 : public DSTVPartConverter<
                           CDSTVConvert1, &CLSID_DSTVConvert1,
                           IDispatchImpl<IDSTVConvert1, &IID_IDSTVConvert1, &LIBID_LUNKETTLib, 1, 0>,
-                          &IID_IDSTVConvert1> {
+                          &IID_IDSTVConvert1, &DSTVPartReader::ReadPart> {
 public:
     static constexpr const char* kConversionName = "DSTV For Tolvin Ver : 1.0";
-    static constexpr ReaderEntry kReaderEntry = &DSTVPartReader::ReadPart;
 
     DECLARE_REGISTRY_RESOURCEID(101)
 

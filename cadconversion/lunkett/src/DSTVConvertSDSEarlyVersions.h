@@ -10,10 +10,9 @@ class CDSTVConvertSDSEarlyVersions
           CDSTVConvertSDSEarlyVersions, &CLSID_DSTVConvertSDSEarlyVersions,
           IDispatchImpl<IDSTVConvertSDSEarlyVersions, &IID_IDSTVConvertSDSEarlyVersions,
                         &LIBID_LUNKETTLib, 1, 0>,
-          &IID_IDSTVConvertSDSEarlyVersions> {
+          &IID_IDSTVConvertSDSEarlyVersions, &DSTVPartReader::ReadPartSDSEarlyVersions> {
 public:
     static constexpr const char* kConversionName = "DSTV For SDS Early Versions";
-    static constexpr ReaderEntry kReaderEntry = &DSTVPartReader::ReadPartSDSEarlyVersions;
 
     DECLARE_REGISTRY_RESOURCEID(122)
 

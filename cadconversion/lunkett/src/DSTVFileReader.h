@@ -1,59 +1,49 @@
-// DSTVFileReader: what the DSTV part and bar readers share: the text file
-// they own between SetFile and its end, the line reader that skips "**"
-// comments, SetFile with its error texts, and the reports of the reading
-// exceptions. Used on one thread at a time.
+// DSTVFileReader: what the DSTV part and bar readers share beyond the
+// converters' ReaderFile (the file, SetFile, the failure reports): the line
+// reader that skips "**" comments, and the report of the DSTV readers'
+// one exception of their own kind. Used on one thread at a time.
 #pragma once
+
+#include "halcyra/ReaderFile.h"
 
 #include "com/Types.h"
 #include "vlmrlib/CBreakString.h"
-#include "vlmrlib/CTextFile.h"
+#include "vlmrlib/CString.h"
 
 class DSTVFileReader {
 public:
     DSTVFileReader(const DSTVFileReader&) = delete;
     DSTVFileReader& operator=(const DSTVFileReader&) = delete;
 
-    // Frees *pbstrErrorText and opens the file: S_OK, or E_CONVERT_FILE_OPEN
-    // with a new text for the caller.
-    HRESULT SetFile(BSTR bstrFilename, BSTR* pbstrErrorText);
+    // Closes an open file and opens the named one: S_OK, or
+    // E_CONVERT_FILE_OPEN (another failure for what is not a file's fault)
+    // with *errorText.
+    HRESULT SetFile(BSTR bstrFilename, CString* errorText)
+    {
+        return m_NCFile.SetFile(bstrFilename, errorText);
+    }
 
     // 0 opened, 1 failed; an open file is closed first.
-    int OpenNCFile(BSTR bstrFilename);
+    int OpenNCFile(BSTR bstrFilename) { return m_NCFile.OpenReaderFile(bstrFilename); }
     // 0; closes the file when it is open.
-    int CloseNCFile();
+    int CloseNCFile() { return m_NCFile.CloseReaderFile(); }
     // The next line that is not a "**" comment, trimmed at both ends.
     // Non-zero when a line was read; at the end of the file 0 and *line is
     // left unchanged.
     BOOL ReadNCLine(CBreakString* line);
 
 protected:
-    DSTVFileReader() = default;
-    ~DSTVFileReader();
+    // texts: the reader's, whose read texts differ between the part and the
+    // bar reader.
+    explicit DSTVFileReader(const ReaderTexts& texts) : m_NCFile(texts) {}
+    ~DSTVFileReader() = default;
 
-    // The literals that stand in for the string table's texts of a read.
-    struct ReadTexts {
-        const char* numeric;    // 103
-        const char* eof;        // 102
-        const char* comError;   // 115
-        const char* unexpected; // 106
-    };
     // Called inside a catch block: the report of the exception in flight
-    // (the reading exceptions, a COM error or anything else).
-    CString readFailureText(const ReadTexts& fallbacks) const;
-    // "File Name:<name>\r\nLine:<number>" of the line being read, or of
-    // the line given.
-    CString fileAndLineText() const;
-    CString fileAndLineText(int line) const;
-    // A reading failure's whole report: its text, then "\r\n" and
-    // fileAndLineText() (an end-of-file text names them already).
-    CString withFileAndLine(const CString& text) const;
+    // (ReaderFile::ReadFailureText, and CUnexpectedException's message
+    // followed by "Unexpected Exception"), ending with the file and line.
+    CString inFlightFailureText() const;
 
-    static void freeText(BSTR* text);
-    // Stores a new BSTR of value for the caller.
-    static void setText(BSTR* text, const CString& value);
-
-    int m_bFileOpen = 0;
-    CTextFile m_NCFile;
+    ReaderFile m_NCFile; // with its open flag
 
 private:
     CBreakString m_readLine; // ReadNCLine's own line

@@ -1,13 +1,15 @@
 // CDSTVMultConvert: the DSTV bar converter. It reads one bar ("mult") per
-// file through IVLMRMultConvert::ReadMult; its ReadPart reads nothing.
-// Error info is set for IVLMRConvert and answered for all three of its
-// interfaces, so that a caller of ReadMult or SetFile finds the text.
+// file through IVLMRMultConvert::ReadMult; its ReadPart reads nothing. Its
+// SetFile and ReadMult go through the converters' edge translator with the
+// DSTV converters' edge, as the part converters' do. Error info is set for
+// IVLMRConvert and answered for all three of its interfaces, so that a
+// caller of ReadMult or SetFile finds the text.
 #pragma once
 
-#include "ConverterMethods.h"
 #include "DSTVMultReader.h"
 
 #include "halcyra/ConverterContract.h"
+#include "halcyra/ConverterServer.h"
 #include "halcyra/HalcyraLib.h"
 #include "lunkett/LunkettLib.h"
 
@@ -37,8 +39,9 @@ public:
 
     HRESULT SetFile(BSTR bstrFilename) override
     {
-        return wrapReaderCall<CDSTVMultConvert>(
-            [&](BSTR* text) { return m_reader.SetFile(bstrFilename, text); });
+        return callReader<CDSTVMultConvert>(
+            kDSTVConverterEdge.setFileEscapeText,
+            [&](CString* text) { return m_reader.SetFile(bstrFilename, text); });
     }
 
     // Bars are read with ReadMult only.
@@ -46,13 +49,14 @@ public:
 
     HRESULT get_ConversionName(BSTR* pVal) override
     {
-        return getConversionName("DSTV Mult Ver : 1.0", pVal, IncomingName::Freed);
+        return getConversionName("DSTV Mult Ver : 1.0", pVal, kDSTVConverterEdge.incomingName);
     }
 
     HRESULT ReadMult(IUnknown** ppIUnkCADMult) override
     {
-        return wrapReaderCall<CDSTVMultConvert>(
-            [&](BSTR* text) { return m_reader.ReadMult(ppIUnkCADMult, text); });
+        return callReader<CDSTVMultConvert>(kDSTVConverterEdge.readEscapeText, [&](CString* text) {
+            return m_reader.ReadMult(ppIUnkCADMult, text);
+        });
     }
 
 private:

@@ -74,12 +74,10 @@ struct DSTVMultReader::Bar {
     CString wayOfProcessRest; // what follows the word on its line
 };
 
-// The system's own fallbacks ("Reading Mult"): keep them so.
-const DSTVFileReader::ReadTexts DSTVMultReader::kReadTexts{
-    "Numeric Conversion Error while Reading Mult", "Unexpected EOF while reading mult",
-    "Com Error while reading mult", "Unexpected Error while reading mult"};
-
-DSTVMultReader::DSTVMultReader(MultCreator createMult) : m_createMult(std::move(createMult)) {}
+DSTVMultReader::DSTVMultReader(MultCreator createMult)
+    : DSTVFileReader(kDSTVMultReaderTexts), m_createMult(std::move(createMult))
+{
+}
 
 void DSTVMultReader::SplitByDelimiter(const CString& text, char delimiter,
                                       CDynamicArray<CString*>* pieces)
@@ -106,7 +104,7 @@ void DSTVMultReader::checkMult(HRESULT hr)
         _com_issue_errorex(hr, m_pCADMult.GetInterfacePtr(), IID_ICADMult);
 }
 
-HRESULT DSTVMultReader::createMult(IUnknown** ppIUnkCADMult)
+HRESULT DSTVMultReader::makeNextMult(IUnknown** ppIUnkCADMult)
 {
     *ppIUnkCADMult = nullptr;
     const HRESULT hr = makeNextObject(m_createMult, m_pCADMult, false);
@@ -115,9 +113,9 @@ HRESULT DSTVMultReader::createMult(IUnknown** ppIUnkCADMult)
     return m_pCADMult->QueryInterface(IID_IUnknown, reinterpret_cast<void**>(ppIUnkCADMult));
 }
 
-HRESULT DSTVMultReader::ReadMult(IUnknown** ppIUnkCADMult, BSTR* pbstrErrorText)
+HRESULT DSTVMultReader::ReadMult(IUnknown** ppIUnkCADMult, CString* errorText)
 {
-    freeText(pbstrErrorText);
+    errorText->Empty();
     OwnedElements<CMultPartData> pieces;
     try {
         m_dProfileValue9 = m_dProfileValue10 = m_dProfileValue11 = m_dProfileValue12 = 0;
@@ -128,11 +126,11 @@ HRESULT DSTVMultReader::ReadMult(IUnknown** ppIUnkCADMult, BSTR* pbstrErrorText)
             CloseNCFile();
             return S_FALSE;
         }
-        // No place for the mult: the wrapper reports the result itself.
+        // No place for the mult: the converter's edge reports the result.
         if (!ppIUnkCADMult)
             return E_POINTER;
-        if (createMult(ppIUnkCADMult) != S_OK) {
-            setText(pbstrErrorText, "Failed to create CLSID_CADMult. It may not be registered");
+        if (makeNextMult(ppIUnkCADMult) != S_OK) {
+            *errorText = "Failed to create CLSID_CADMult. It may not be registered";
             return E_CONVERT_READ;
         }
 
@@ -143,14 +141,14 @@ HRESULT DSTVMultReader::ReadMult(IUnknown** ppIUnkCADMult, BSTR* pbstrErrorText)
         line.BreakText(&word);
         if (word != "BA") {
             CloseNCFile();
-            setText(pbstrErrorText, withFileAndLine("Code Block BA was not found."));
+            *errorText = m_NCFile.WithFileAndLine("Code Block BA was not found.");
             return E_CONVERT_READ;
         }
         Bar bar;
         readBar(&bar);
         CString wayOfProcessError;
         if (!checkWayOfProcess(bar, &wayOfProcessError)) {
-            setText(pbstrErrorText, withFileAndLine(wayOfProcessError));
+            *errorText = m_NCFile.WithFileAndLine(wayOfProcessError);
             return E_CONVERT_READ;
         }
 
@@ -160,40 +158,39 @@ HRESULT DSTVMultReader::ReadMult(IUnknown** ppIUnkCADMult, BSTR* pbstrErrorText)
         line.BreakText(&word);
         if (word != "PI") {
             CloseNCFile();
-            setText(pbstrErrorText, withFileAndLine("Code Block PI was not found."));
+            *errorText = m_NCFile.WithFileAndLine("Code Block PI was not found.");
             return E_CONVERT_READ;
         }
         readPieces(&pieces);
 
         if (!settleMachine(bar.strMachine))
-            return cancelled(bar, multNameTemplate(), bar.nMachineLine, pbstrErrorText);
+            return cancelled(bar, multNameTemplate(), bar.nMachineLine, errorText);
         int firstMissingLine = 0;
         if (!settlePieces(&pieces, &firstMissingLine))
-            return cancelled(bar, changeMultPartTemplate(), firstMissingLine, pbstrErrorText);
+            return cancelled(bar, changeMultPartTemplate(), firstMissingLine, errorText);
         fillMult(bar, &pieces);
         m_NCFile.SeekToEnd();
         return S_OK;
     } catch (const ReadFailure& failure) {
-        setText(pbstrErrorText, withFileAndLine(ShownText(failure.text)));
+        *errorText = m_NCFile.WithFileAndLine(ShownText(failure.text));
     } catch (const _com_error& error) {
         // A failed mult call keeps its own HRESULT: a database that fails
         // under the machine or piece check is reported as the database's
         // failure, as a failed save is.
-        setText(pbstrErrorText, withFileAndLine(readFailureText(kReadTexts)));
+        *errorText = inFlightFailureText();
         return error.Error();
     } catch (...) {
-        setText(pbstrErrorText, withFileAndLine(readFailureText(kReadTexts)));
+        *errorText = inFlightFailureText();
     }
     return E_CONVERT_READ;
 }
 
 HRESULT DSTVMultReader::cancelled(const Bar& bar, const ui::DialogTemplate& dialog, int line,
-                                  BSTR* pbstrErrorText)
+                                  CString* errorText)
 {
     m_NCFile.SeekToEnd();
-    setText(pbstrErrorText, "Mult " + ShownText(bar.strMultName) +
-                                " was not stored because the dialog \"" + dialog.caption.c_str() +
-                                "\" was cancelled.\r\n" + fileAndLineText(line));
+    *errorText = "Mult " + ShownText(bar.strMultName) + " was not stored because the dialog \"" +
+                 dialog.caption.c_str() + "\" was cancelled.\r\n" + m_NCFile.FileAndLineText(line);
     return E_CONVERT_READ;
 }
 

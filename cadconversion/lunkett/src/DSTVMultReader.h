@@ -13,7 +13,7 @@
 // its destruction.
 //
 // ReadMult's results: S_OK a mult was read; S_FALSE the file holds no
-// further mult; E_CONVERT_READ with a new text for the caller on every
+// further mult; E_CONVERT_READ with a text for the caller on every
 // reading failure, and when the user cancels a dialog (the mult is then
 // not stored, and the text says so); a failed call on the mult (a database
 // that fails under its machine or piece check among them) answers that
@@ -22,6 +22,7 @@
 
 #include "DSTVFileReader.h"
 #include "DynamicArray.h"
+#include "LunkettStrings.h"
 
 #include "halcyra/ConverterServer.h"
 #include "halcyra/HalcyraLib.h"
@@ -46,7 +47,7 @@ public:
     // The new mult goes into *ppIUnkCADMult (one reference for the caller)
     // right after it is created, and stays there when the read then fails
     // or a dialog is cancelled.
-    HRESULT ReadMult(IUnknown** ppIUnkCADMult, BSTR* pbstrErrorText);
+    HRESULT ReadMult(IUnknown** ppIUnkCADMult, CString* errorText);
 
     // Appends the pieces of text between the delimiters, as new strings the
     // caller deletes: "a;;b" gives a, "" and b; ";a" gives "" and a; "a;b;"
@@ -57,10 +58,7 @@ public:
 private:
     struct Bar;
 
-    // The literals that stand in for the string table's texts of a read.
-    static const ReadTexts kReadTexts;
-
-    HRESULT createMult(IUnknown** ppIUnkCADMult);
+    HRESULT makeNextMult(IUnknown** ppIUnkCADMult);
     // A failed mult call raises _com_error with the mult's error info.
     void checkMult(HRESULT hr);
     void nextBarLine(CBreakString* line);
@@ -77,7 +75,7 @@ private:
     // text that says the mult was not stored and why, naming the file and
     // the line of what the dialog asked about.
     HRESULT cancelled(const Bar& bar, const ui::DialogTemplate& dialog, int line,
-                      BSTR* pbstrErrorText);
+                      CString* errorText);
     void fillMult(const Bar& bar, CDynamicArray<CMultPartData*>* pieces);
 
     MultCreator m_createMult;

@@ -29,7 +29,10 @@ bool isCodeProfile(const CString& code)
 
 } // namespace
 
-DSTVPartReader::DSTVPartReader(PartCreator createPart) : m_createPart(std::move(createPart)) {}
+DSTVPartReader::DSTVPartReader(PartCreator createPart)
+    : DSTVFileReader(kDSTVPartReaderTexts), m_createPart(std::move(createPart))
+{
+}
 
 double DSTVPartReader::breakLength(CBreakString* line)
 {
@@ -38,7 +41,7 @@ double DSTVPartReader::breakLength(CBreakString* line)
     return value / 25.4;
 }
 
-void DSTVPartReader::checkPart(HRESULT hr)
+void DSTVPartReader::checkPartCall(HRESULT hr)
 {
     if (FAILED(hr))
         _com_issue_errorex(hr, m_pCADPart.GetInterfacePtr(), IID_ICADPart2);
@@ -47,27 +50,27 @@ void DSTVPartReader::checkPart(HRESULT hr)
 // ---- reading a part ------------------------------------------------------------
 
 HRESULT DSTVPartReader::ReadPart(IUnknown** ppIUnkCADPart, LONG bIsMetric, LONG bIsToolMetric,
-                                 BSTR* pbstrErrorText)
+                                 CString* errorText)
 {
-    return readPart(Variant::Standard, ppIUnkCADPart, bIsMetric, bIsToolMetric, pbstrErrorText);
+    return readPartAs(Variant::Standard, ppIUnkCADPart, bIsMetric, bIsToolMetric, errorText);
 }
 
 HRESULT DSTVPartReader::ReadPartSDS6_336(IUnknown** ppIUnkCADPart, LONG bIsMetric,
-                                         LONG bIsToolMetric, BSTR* pbstrErrorText)
+                                         LONG bIsToolMetric, CString* errorText)
 {
-    return readPart(Variant::SDS6_336, ppIUnkCADPart, bIsMetric, bIsToolMetric, pbstrErrorText);
+    return readPartAs(Variant::SDS6_336, ppIUnkCADPart, bIsMetric, bIsToolMetric, errorText);
 }
 
 HRESULT DSTVPartReader::ReadPartSDSEarlyVersions(IUnknown** ppIUnkCADPart, LONG bIsMetric,
-                                                 LONG bIsToolMetric, BSTR* pbstrErrorText)
+                                                 LONG bIsToolMetric, CString* errorText)
 {
-    return readPart(Variant::SDSEarlyVersions, ppIUnkCADPart, bIsMetric, bIsToolMetric,
-                    pbstrErrorText);
+    return readPartAs(Variant::SDSEarlyVersions, ppIUnkCADPart, bIsMetric, bIsToolMetric,
+                      errorText);
 }
 
 // The new part is made before the last one goes (makeNextObject), so a run
 // keeps the Tarsis servers of its parts from part to part.
-HRESULT DSTVPartReader::createPart(IUnknown** ppIUnkCADPart)
+HRESULT DSTVPartReader::makeNextPart(IUnknown** ppIUnkCADPart)
 {
     *ppIUnkCADPart = nullptr;
     const HRESULT hr = makeNextObject(m_createPart, m_pCADPart, true);
@@ -76,10 +79,10 @@ HRESULT DSTVPartReader::createPart(IUnknown** ppIUnkCADPart)
     return m_pCADPart->QueryInterface(IID_IUnknown, reinterpret_cast<void**>(ppIUnkCADPart));
 }
 
-HRESULT DSTVPartReader::readPart(Variant variant, IUnknown** ppIUnkCADPart, LONG bIsMetric,
-                                 LONG bIsToolMetric, BSTR* pbstrErrorText)
+HRESULT DSTVPartReader::readPartAs(Variant variant, IUnknown** ppIUnkCADPart, LONG bIsMetric,
+                                   LONG bIsToolMetric, CString* errorText)
 {
-    freeText(pbstrErrorText);
+    errorText->Empty();
     try {
         m_section.Empty();
         m_sectionDescription.Empty();
@@ -93,12 +96,12 @@ HRESULT DSTVPartReader::readPart(Variant variant, IUnknown** ppIUnkCADPart, LONG
             CloseNCFile();
             return S_FALSE;
         }
-        // No place for the part: the wrapper reports the result itself.
+        // No place for the part: the converter's edge reports the result.
         if (!ppIUnkCADPart)
             return E_POINTER;
 
-        if (createPart(ppIUnkCADPart) != S_OK) {
-            setText(pbstrErrorText, "Failed to create CLSID_CADPart2. It may not be registered");
+        if (makeNextPart(ppIUnkCADPart) != S_OK) {
+            *errorText = "Failed to create CLSID_CADPart2. It may not be registered";
             return E_CONVERT_READ;
         }
 
@@ -108,13 +111,13 @@ HRESULT DSTVPartReader::readPart(Variant variant, IUnknown** ppIUnkCADPart, LONG
         line.BreakText(&word);
         if (word != "ST") {
             CloseNCFile();
-            setText(pbstrErrorText, withFileAndLine("Code Block ST was not found."));
+            *errorText = m_NCFile.WithFileAndLine("Code Block ST was not found.");
             return E_CONVERT_READ;
         }
         CString headerError;
         if (!readHeader(bIsMetric, &headerError)) {
             CloseNCFile();
-            setText(pbstrErrorText, withFileAndLine(headerError));
+            *errorText = m_NCFile.WithFileAndLine(headerError);
             return E_CONVERT_READ;
         }
 
@@ -130,14 +133,9 @@ HRESULT DSTVPartReader::readPart(Variant variant, IUnknown** ppIUnkCADPart, LONG
         completePart();
         return S_OK;
     } catch (const LineError& error) {
-        setText(pbstrErrorText, withFileAndLine(ShownText(error.text)));
+        *errorText = m_NCFile.WithFileAndLine(ShownText(error.text));
     } catch (...) {
-        // The system's own fallbacks ("Reading Part"): keep them so.
-        setText(
-            pbstrErrorText,
-            withFileAndLine(readFailureText(
-                {"Numeric Conversion Error while Reading Part", "Unexpected EOF while reading part",
-                 "Com Error while reading part", "Unexpected Error while reading part"})));
+        *errorText = inFlightFailureText();
     }
     return E_CONVERT_READ;
 }
@@ -236,15 +234,15 @@ bool DSTVPartReader::readHeader(LONG bIsMetric, CString* errorText)
 
 void DSTVPartReader::completePart()
 {
-    checkPart(m_pCADPart->put_JobId(textOf(m_order)));
-    checkPart(m_pCADPart->put_Group(textOf(m_phase)));
-    checkPart(m_pCADPart->put_Mark(textOf(m_piece)));
-    checkPart(m_pCADPart->put_Grade(textOf(m_steelQuality)));
-    checkPart(m_pCADPart->put_Length(m_dPartLength));
-    checkPart(m_pCADPart->put_Quantity(m_nQuantity));
+    checkPartCall(m_pCADPart->put_JobId(textOf(m_order)));
+    checkPartCall(m_pCADPart->put_Group(textOf(m_phase)));
+    checkPartCall(m_pCADPart->put_Mark(textOf(m_piece)));
+    checkPartCall(m_pCADPart->put_Grade(textOf(m_steelQuality)));
+    checkPartCall(m_pCADPart->put_Length(m_dPartLength));
+    checkPartCall(m_pCADPart->put_Quantity(m_nQuantity));
     if (m_section.CompareNoCase("HSS") == 0 || m_section.CompareNoCase("RCT") == 0)
         m_section = "TS";
-    checkPart(m_pCADPart->put_Section(textOf(m_section)));
+    checkPartCall(m_pCADPart->put_Section(textOf(m_section)));
     m_pCADPart->put_SectionDescription(textOf(m_sectionDescription));
     m_NCFile.SeekToEnd();
 }

@@ -10,11 +10,11 @@
 // Results: S_OK a part was read; S_FALSE the file holds no further part;
 // E_CONVERT_FILE_OPEN from SetFile when the file cannot be opened;
 // E_CONVERT_READ from ReadPart for every reading failure. The text
-// out-parameters are freed on entry and set (a new BSTR for the caller)
-// with every failure.
+// out-parameters are emptied on entry and set with every failure.
 #pragma once
 
 #include "DSTVFileReader.h"
+#include "LunkettStrings.h"
 
 #include "halcyra/ConverterServer.h"
 #include "halcyra/HalcyraLib.h"
@@ -39,11 +39,11 @@ public:
     // right after it is created, and stays there when the read then fails.
     // The three entry points differ only in how slots are classified.
     HRESULT ReadPart(IUnknown** ppIUnkCADPart, LONG bIsMetric, LONG bIsToolMetric,
-                     BSTR* pbstrErrorText);
+                     CString* errorText);
     HRESULT ReadPartSDS6_336(IUnknown** ppIUnkCADPart, LONG bIsMetric, LONG bIsToolMetric,
-                             BSTR* pbstrErrorText);
+                             CString* errorText);
     HRESULT ReadPartSDSEarlyVersions(IUnknown** ppIUnkCADPart, LONG bIsMetric, LONG bIsToolMetric,
-                                     BSTR* pbstrErrorText);
+                                     CString* errorText);
 
     // Section name and size text from the profile text of the header; uses
     // the profile height, flange width and web thickness already read.
@@ -83,14 +83,15 @@ private:
     // range throws CNumericConversionException.
     static int truncateAngle(double degrees);
     // A failed part call raises _com_error with the part's error info.
-    void checkPart(HRESULT hr);
+    void checkPartCall(HRESULT hr);
     // The tool type as a string of the reader's own: the classifiers give
     // "RD", "SL" or nothing, so each is made once.
     BSTR toolTypeText(const CString& toolType);
 
-    HRESULT readPart(Variant variant, IUnknown** ppIUnkCADPart, LONG bIsMetric, LONG bIsToolMetric,
-                     BSTR* pbstrErrorText);
-    HRESULT createPart(IUnknown** ppIUnkCADPart);
+    // What the three entry points read, in the variant's way.
+    HRESULT readPartAs(Variant variant, IUnknown** ppIUnkCADPart, LONG bIsMetric,
+                       LONG bIsToolMetric, CString* errorText);
+    HRESULT makeNextPart(IUnknown** ppIUnkCADPart);
     // The ST header after its first line; false (with *errorText) when the
     // code profile cannot be converted.
     bool readHeader(LONG bIsMetric, CString* errorText);

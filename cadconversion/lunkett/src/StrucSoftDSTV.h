@@ -4,11 +4,11 @@
 
 #include "DSTVPartConverter.h"
 
-class CStrucSoftDSTV : public DSTVPartConverter<CStrucSoftDSTV, &CLSID_StrucSoftDSTV,
-                                                IStrucSoftDSTV, &IID_IStrucSoftDSTV> {
+class CStrucSoftDSTV
+    : public DSTVPartConverter<CStrucSoftDSTV, &CLSID_StrucSoftDSTV, IStrucSoftDSTV,
+                               &IID_IStrucSoftDSTV, &DSTVPartReader::ReadPart> {
 public:
     static constexpr const char* kConversionName = "DSTV Version 7";
-    static constexpr ReaderEntry kReaderEntry = &DSTVPartReader::ReadPart;
 
     DECLARE_REGISTRY_RESOURCEID(119)
     DECLARE_NOT_AGGREGATABLE(CStrucSoftDSTV)

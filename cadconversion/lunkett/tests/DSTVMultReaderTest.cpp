@@ -143,7 +143,7 @@ protected:
         struct Job {
             DSTVMultReader* reader;
             IUnknown* mult = nullptr;
-            BSTR text = nullptr;
+            CString text{};
             HRESULT hr = E_FAIL;
         } job{&*m_reader};
         const ui::ModalDialogDriver driver([this](HWND dialog) {
@@ -167,8 +167,10 @@ protected:
         CloseHandle(thread);
         MultRead result;
         result.hr = job.hr;
-        result.text = narrowFromBstr(job.text);
-        SysFreeString(job.text);
+        // The text as the converter hands it on.
+        BSTR text = job.text.AllocSysString();
+        result.text = narrowFromBstr(text);
+        SysFreeString(text);
         result.multHandedOut = job.mult == static_cast<IUnknown*>(&m_mult);
         if (job.mult)
             job.mult->Release();
@@ -178,10 +180,9 @@ protected:
     MultRead convert(const BarFile& bar, const std::string& fileName = "bar.nc")
     {
         BSTR name = SysAllocString(wideFromNarrow(writeFile(bar.text(), fileName)).c_str());
-        BSTR error = nullptr;
+        CString error;
         EXPECT_EQ(m_reader->SetFile(name, &error), S_OK);
         SysFreeString(name);
-        SysFreeString(error);
         return read();
     }
 

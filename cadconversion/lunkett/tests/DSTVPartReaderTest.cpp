@@ -1,7 +1,5 @@
 // The reader's frame: the file, part creation, the ST header, the block
-// loop, the completion at "EN" and the error reports; the converter's edge
-// that hands a report on.
-#include "ConverterMethods.h"
+// loop, the completion at "EN" and the error reports.
 #include "ReaderFixture.h"
 
 #include "com/Runtime.h"
@@ -236,13 +234,12 @@ TEST_F(ReaderTest, UnregisteredPartClassIsReportedThroughTheRuntime)
     DSTVPartReader reader;
     StHeader st;
     BSTR name = bstrFromNarrow(writeFile(st.text() + kEnd));
-    BSTR error = nullptr;
+    CString error;
     ASSERT_EQ(reader.SetFile(name, &error), S_OK);
     IUnknown* part = reinterpret_cast<IUnknown*>(&m_part); // a stale value the reader must clear
     EXPECT_EQ(reader.ReadPart(&part, 0, 0, &error), E_CONVERT_READ);
     EXPECT_EQ(part, nullptr);
-    EXPECT_EQ(narrowFromBstr(error), "Failed to create CLSID_CADPart2. It may not be registered");
-    SysFreeString(error);
+    EXPECT_EQ(std::string(error), "Failed to create CLSID_CADPart2. It may not be registered");
     SysFreeString(name);
 }
 
@@ -250,9 +247,9 @@ TEST_F(ReaderTest, NullPartPointerIsRefusedWithoutText)
 {
     StHeader st;
     ASSERT_EQ(setFile(writeFile(st.text() + kEnd)), S_OK);
-    BSTR error = nullptr;
+    CString error;
     EXPECT_EQ(m_reader->ReadPart(nullptr, 0, 0, &error), E_POINTER);
-    EXPECT_EQ(error, nullptr);
+    EXPECT_TRUE(error.IsEmpty());
     EXPECT_EQ(m_partsCreated, 0);
 }
 
@@ -323,36 +320,6 @@ TEST_F(ReaderTest, EachReadCreatesANewPartAndReleasesTheLast)
     EXPECT_EQ(m_partsCreated, 3);
     // Each new part is made while the reader still holds the last one.
     EXPECT_EQ(m_referencesAtCreation, (std::vector<ULONG>{1, 2, 2}));
-}
-
-} // namespace
-
-namespace {
-
-// A class of its own, as a converter class reports through the edge.
-const CLSID kEdgeClass = {
-    0x5d1c7e10, 0x2b4a, 0x4f0e, {0x9a, 0x11, 0x3c, 0x5e, 0x70, 0x21, 0x44, 0x0b}};
-struct EdgeClass : CComCoClass<EdgeClass, &kEdgeClass> {};
-
-// The edge hands a reader's text on with its length: a NUL in it (quoted
-// from a file) must not cut off what follows, the file and line among it.
-TEST(ConverterEdge, HandsTheReadersTextOnWhole)
-{
-    const std::string text("Illegal Surface. q\0x\r\nFile Name:b.nc1\r\nLine:28", 46);
-    const std::string shown = "Illegal Surface. q?x\r\nFile Name:b.nc1\r\nLine:28";
-    EXPECT_EQ(reportReaderFailure<EdgeClass>(CString(text.data(), static_cast<int>(text.size())),
-                                             E_CONVERT_READ),
-              E_CONVERT_READ);
-    EXPECT_EQ(testsupport::takeErrorReport().description, shown);
-
-    EXPECT_EQ(wrapReaderCall<EdgeClass>([&](BSTR* out) {
-                  *out = bstrFromNarrow(text);
-                  return E_CONVERT_READ;
-              }),
-              E_CONVERT_READ);
-    const testsupport::ErrorReport report = testsupport::takeErrorReport();
-    EXPECT_EQ(report.description, shown);
-    EXPECT_EQ(report.guid, IID_IVLMRConvert);
 }
 
 } // namespace

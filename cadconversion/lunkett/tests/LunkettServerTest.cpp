@@ -145,6 +145,14 @@ TEST_F(LunkettServerTest, ConversionNameFreesWhatItReplaces)
     SysFreeString(name);
     EXPECT_EQ(converter->get_ConversionName(nullptr), E_POINTER);
     converter->Release();
+
+    for (const ConverterClass& c : kClasses) {
+        SCOPED_TRACE(c.registration.progId);
+        converter = create(c);
+        ASSERT_NE(converter, nullptr);
+        convertertest::expectConversionName(converter, c.conversionName, true);
+        converter->Release();
+    }
 }
 
 TEST_F(LunkettServerTest, ReaderFailuresBecomeErrorInfoOnIVLMRConvert)
@@ -261,6 +269,7 @@ TEST_F(LunkettServerTest, BarConverterIsRegisteredAndAnswersBothConverterInterfa
     EXPECT_EQ(convert->get_ConversionName(&name), S_OK);
     EXPECT_EQ(narrowFromBstr(name), "DSTV Mult Ver : 1.0");
     SysFreeString(name);
+    convertertest::expectConversionName(convert, "DSTV Mult Ver : 1.0", true);
     IUnknown* untouched = reinterpret_cast<IUnknown*>(0x1);
     EXPECT_EQ(convert->ReadPart(&untouched, 0, 0), S_OK) << "bars are read with ReadMult";
     EXPECT_EQ(untouched, reinterpret_cast<IUnknown*>(0x1));

@@ -53,11 +53,9 @@ constexpr DWORD kPartContext =
 class MemoryPartReader : public DSTVPartReader {
 public:
     using DSTVPartReader::DSTVPartReader;
-    void openBytes(const std::string& name, const std::string& bytes)
+    void openInMemory(const std::string& name, const std::string& bytes)
     {
-        CloseNCFile();
-        m_NCFile.OpenBytes(name.c_str(), bytes.data(), bytes.size());
-        m_bFileOpen = 1;
+        m_NCFile.OpenReaderBytes(name.c_str(), bytes.data(), bytes.size());
     }
 };
 
@@ -144,11 +142,10 @@ private:
     static bool converts(const Sample& sample)
     {
         MemoryPartReader reader(DSTVPartReader::createRegisteredPart);
-        reader.openBytes(sample.path, sample.bytes);
+        reader.openInMemory(sample.path, sample.bytes);
         IUnknown* part = nullptr;
-        BSTR error = nullptr;
+        CString error;
         const HRESULT hr = reader.ReadPart(&part, 0, 0, &error);
-        SysFreeString(error);
         if (part)
             part->Release();
         return hr == S_OK;
@@ -248,14 +245,12 @@ void parseSamples(benchmark::State& state, Open open)
             open(*reader, sample);
             for (HRESULT hr = S_OK; hr == S_OK;) {
                 IUnknown* part = nullptr;
-                BSTR error = nullptr;
+                CString error;
                 hr = reader->ReadPart(&part, 0, 0, &error);
                 if (part)
                     part->Release();
-                if (error) {
-                    SysFreeString(error);
+                if (!error.IsEmpty())
                     state.SkipWithError("a sample no longer converts");
-                }
             }
         }
 
@@ -271,7 +266,7 @@ void parseSamples(benchmark::State& state, Open open)
 void BM_ParseInMemory(benchmark::State& state)
 {
     parseSamples(state, [](MemoryPartReader& reader, const Sample& sample) {
-        reader.openBytes(sample.path, sample.bytes);
+        reader.openInMemory(sample.path, sample.bytes);
     });
 }
 
@@ -282,7 +277,7 @@ void BM_ParseFromDisk(benchmark::State& state)
         names.push_back(bstrFromNarrow(sample.path));
     std::size_t i = 0;
     parseSamples(state, [&](MemoryPartReader& reader, const Sample&) {
-        BSTR error = nullptr;
+        CString error;
         if (reader.SetFile(names[i++ % names.size()], &error) != S_OK)
             throw std::runtime_error("SetFile failed");
     });

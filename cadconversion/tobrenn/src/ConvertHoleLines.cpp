@@ -16,6 +16,7 @@
 
 #include "com/ComBstr.h"
 #include "vlmrexcept/CvmException.h"
+#include "vlmrlib/FileAndLine.h"
 
 #include <string>
 #include <string_view>
@@ -50,19 +51,13 @@ bool allDigits(std::string_view text)
     return !text.empty();
 }
 
-// A hole line's text for a message: in double quotes, control characters
-// (a NUL among them would cut the message) shown as '?', at most 60
-// characters and then "...".
+// A hole line's text for a message: in double quotes, at most 60
+// characters and then "...", its control characters shown as a file's
+// text is in every failure text (ShownText).
 CString quoted(const CString& text)
 {
     constexpr int kShown = 60;
-    CString shown = text.Left(kShown);
-    std::string bytes(shown, static_cast<std::size_t>(shown.GetLength()));
-    for (char& c : bytes)
-        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f)
-            c = '?';
-    return "\"" + CString(bytes.data(), static_cast<int>(bytes.size())) + "\"" +
-           (text.GetLength() > kShown ? "..." : "");
+    return "\"" + ShownText(text.Left(kShown)) + "\"" + (text.GetLength() > kShown ? "..." : "");
 }
 
 // Copies a reading exception with the hole lines' note added to its text.
@@ -156,9 +151,9 @@ bool MachineFileReader::lineEndsHere()
 
 bool MachineFileReader::readTwoNumbers(HoleLine* line)
 {
-    line->x = requireDouble();
+    line->x = m_file.RequireDouble();
     const int xLine = m_file.GetLineNumber();
-    line->y = requireDouble();
+    line->y = m_file.RequireDouble();
     const bool oneLine = m_file.GetLineNumber() == xLine;
     CString code;
     SplitCodedValue(&line->y, &code);
@@ -174,7 +169,7 @@ bool MachineFileReader::readTwoNumbers(HoleLine* line)
 
 bool MachineFileReader::readPackedMicrometres(HoleLine* line)
 {
-    const CString token = requireToken();
+    const CString token = m_file.RequireToken();
     const int point = token.Find('.');
     // Digits of X, seven of Y, the point and the code digits.
     line->inForm = point > 7 && allDigits(viewOf(token.Left(point))) &&
@@ -194,7 +189,7 @@ bool MachineFileReader::readPackedMicrometres(HoleLine* line)
 
 bool MachineFileReader::readPackedTenths(HoleLine* line)
 {
-    const CString token = requireToken();
+    const CString token = m_file.RequireToken();
     // X needs at least one digit in front of the four of Y and the two code
     // digits; a shorter token holds no position.
     line->inForm = token.GetLength() >= 7 && allDigits(viewOf(token)) && lineEndsHere();
@@ -284,19 +279,19 @@ HRESULT MachineFileReader::placeHole(int index, Face face, double x, double y)
     ICADPart* part = m_pCADPart.GetInterfacePtr();
 
     if (face == Face::Web)
-        checkPart(part->SetWebHole(x, y, size1, size2, shape, 0));
+        checkPartCall(part->SetWebHole(x, y, size1, size2, shape, 0));
     else if (family == Family::WideFlange && face == Face::BottomFlange)
-        checkPart(h >= y ? part->SetBFFarHole(x, h - y, size1, size2, shape, 0)
-                         : part->SetBFNearHole(x, y - h, size1, size2, shape, 0));
+        checkPartCall(h >= y ? part->SetBFFarHole(x, h - y, size1, size2, shape, 0)
+                             : part->SetBFNearHole(x, y - h, size1, size2, shape, 0));
     else if (family == Family::WideFlange)
-        checkPart(h >= y ? part->SetTFFarHole(x, h - y, size1, size2, shape, 0)
-                         : part->SetTFNearHole(x, y - h, size1, size2, shape, 0));
+        checkPartCall(h >= y ? part->SetTFFarHole(x, h - y, size1, size2, shape, 0)
+                             : part->SetTFNearHole(x, y - h, size1, size2, shape, 0));
     else if (family == Family::Channel && face == Face::BottomFlange)
-        checkPart(part->SetBFFarHole(x, y, size1, size2, shape, 0));
+        checkPartCall(part->SetBFFarHole(x, y, size1, size2, shape, 0));
     else if (family == Family::Channel)
-        checkPart(part->SetTFFarHole(x, y, size1, size2, shape, 0));
+        checkPartCall(part->SetTFFarHole(x, y, size1, size2, shape, 0));
     else
-        checkPart(part->SetTFNearHole(x, y, size1, size2, shape, 0));
+        checkPartCall(part->SetTFNearHole(x, y, size1, size2, shape, 0));
     return S_OK;
 }
 
@@ -311,20 +306,20 @@ HRESULT MachineFileReader::placeMark(Face face, double x, double y)
     ICADPart* part = m_pCADPart.GetInterfacePtr();
 
     if (face == Face::Web)
-        checkPart(part->SetWebMark(x, y));
+        checkPartCall(part->SetWebMark(x, y));
     // On a W section's bottom flange a mark takes the side opposite to a
     // hole at the same place; on the top flange both take the far side.
     else if (family == Family::WideFlange && face == Face::BottomFlange)
-        checkPart(h >= y ? part->SetBFNearMark(x, h - y) : part->SetBFFarMark(x, y - h));
+        checkPartCall(h >= y ? part->SetBFNearMark(x, h - y) : part->SetBFFarMark(x, y - h));
     else if (family == Family::WideFlange)
-        checkPart(h >= y ? part->SetTFFarMark(x, h - y) : part->SetTFNearMark(x, y - h));
+        checkPartCall(h >= y ? part->SetTFFarMark(x, h - y) : part->SetTFNearMark(x, y - h));
     else if (family == Family::Channel && face == Face::BottomFlange)
-        checkPart(part->SetBFFarMark(x, y));
+        checkPartCall(part->SetBFFarMark(x, y));
     else if (family == Family::Channel)
-        checkPart(part->SetTFFarMark(x, y));
+        checkPartCall(part->SetTFFarMark(x, y));
     else if (m_version.angleTopFlangeMark == TopFlangeMark::NearFar)
-        checkPart(part->SetTFNearFarMark(x, y));
+        checkPartCall(part->SetTFNearFarMark(x, y));
     else
-        checkPart(part->SetTFNearMark(x, y));
+        checkPartCall(part->SetTFNearMark(x, y));
     return S_OK;
 }

@@ -1,6 +1,7 @@
-// MachineFileReader: the file, SetFile, the ReadPart frame (part creation,
-// mark, designation, header, tool table, the part's header calls) and its
-// failure reports. The hole lines are in ConvertHoleLines.cpp.
+// MachineFileReader: the ReadPart frame (part creation, mark, designation,
+// header, tool table, the part's header calls) and its failure reports;
+// the file and SetFile are the converters' ReaderFile. The hole lines are
+// in ConvertHoleLines.cpp.
 #include "MachineFileReader.h"
 
 #include "HoleLineCodes.h"
@@ -11,7 +12,6 @@
 #include "com/ComError.h"
 #include "vlmrexcept/CLog.h"
 #include "vlmrexcept/CvmException.h"
-#include "vlmrlib/FileAndLine.h"
 
 #include <string_view>
 #include <utility>
@@ -38,93 +38,16 @@ MachineFileReader::MachineFileReader(const MachineFileVersion& version, PartCrea
 {
 }
 
-MachineFileReader::~MachineFileReader()
-{
-    CloseConvertFile();
-}
-
-// ---- the file ----------------------------------------------------------------------
-
-int MachineFileReader::OpenConvertFile(BSTR bstrFilename)
-{
-    CloseConvertFile();
-    if (holdsNul(bstrFilename))
-        return 1;
-    const CString name(static_cast<const OLECHAR*>(bstrFilename));
-    if (!m_file.Open(name, 0))
-        return 1;
-    m_bFileOpen = 1; // the text file skips a byte-order mark itself
-    return 0;
-}
-
-int MachineFileReader::CloseConvertFile()
-{
-    if (m_bFileOpen) {
-        m_file.Close();
-        m_bFileOpen = 0;
-    }
-    return 0;
-}
-
 HRESULT MachineFileReader::SetFile(BSTR bstrFilename, CString* errorText)
 {
-    errorText->Empty();
-    try {
-        if (OpenConvertFile(bstrFilename) == 0)
-            return S_OK;
-        *errorText = loadTobrennString(IDS_FILE_OPEN_FAILURE, "Open File Error") + " " +
-                     CString(static_cast<const OLECHAR*>(bstrFilename));
-        return E_CONVERT_FILE_OPEN;
-    } catch (const _com_error& error) {
-        *errorText =
-            comErrorText(error, loadTobrennString(IDS_COM_ERROR_SET_FILE, "Com Error in Set File"));
-        return error.Error();
-    } catch (...) {
-        *errorText =
-            loadTobrennString(IDS_UNEXPECTED_SET_FILE_ERROR, "Unexpected Error Setting File");
-        return E_UNEXPECTED;
-    }
+    return m_file.SetFile(bstrFilename, errorText);
 }
 
 // ---- tokens and lines -------------------------------------------------------------
 
-BOOL MachineFileReader::ReadToken(CString* token)
-{
-    token->Empty();
-    CString read;
-    if (!m_file.ReadToDelimit(&read))
-        return FALSE;
-    *token = std::move(read);
-    return TRUE;
-}
-
-CString MachineFileReader::requireToken()
-{
-    CString token;
-    if (!ReadToken(&token))
-        throw CUnexpectedEOF();
-    return token;
-}
-
-int MachineFileReader::requireInteger()
-{
-    int value = 0;
-    if (!m_file.ReadInteger(&value))
-        throw CUnexpectedEOF();
-    return value;
-}
-
-double MachineFileReader::requireDouble()
-{
-    double value = 0;
-    if (!m_file.ReadDouble(&value))
-        throw CUnexpectedEOF();
-    return value;
-}
-
 double MachineFileReader::requireLength()
 {
-    const double inches = requireDouble() / kTenthsPerInch;
+    const double inches = m_file.RequireDouble() / kTenthsPerInch;
     return m_version.roundsHeaderToSixteenths ? RoundToFraction(inches, 16) : inches;
 }
 
@@ -147,16 +70,16 @@ bool MachineFileReader::HasMultiCharDesignation()
 CString MachineFileReader::readDesignation()
 {
     if (!HasMultiCharDesignation())
-        return requireToken();
+        return m_file.RequireToken();
     // A designation written in pieces (W12 X26, also on two lines) is
     // joined while it is not whole and the next token continues it; one
     // that is never whole is taken as it stands, so that it never swallows
     // the header.
-    CString designation = requireToken();
+    CString designation = m_file.RequireToken();
     while (!IsDesignationComplete(designation)) {
         const ULONGLONG start = m_file.GetPosition();
         CString piece;
-        if (!ReadToken(&piece) || !CanContinueDesignation(designation, piece)) {
+        if (!m_file.ReadToken(&piece) || !CanContinueDesignation(designation, piece)) {
             m_file.Seek(static_cast<LONGLONG>(start), CFile::begin);
             break;
         }
@@ -169,7 +92,7 @@ CString MachineFileReader::readDesignation()
 
 // The part before goes once the new one is made (makeNextObject), so the
 // parts of a run keep their Tarsis servers.
-void MachineFileReader::createPart(IUnknown** ppIUnkCADPart)
+void MachineFileReader::makeNextPart(IUnknown** ppIUnkCADPart)
 {
     if (!ppIUnkCADPart) {
         m_pCADPart.Release();
@@ -178,10 +101,11 @@ void MachineFileReader::createPart(IUnknown** ppIUnkCADPart)
     *ppIUnkCADPart = nullptr;
     makeNextObject(m_createPart, m_pCADPart, false);
     // The first use of an empty pointer raises E_POINTER.
-    checkPart(m_pCADPart->QueryInterface(IID_IUnknown, reinterpret_cast<void**>(ppIUnkCADPart)));
+    checkPartCall(
+        m_pCADPart->QueryInterface(IID_IUnknown, reinterpret_cast<void**>(ppIUnkCADPart)));
 }
 
-void MachineFileReader::checkPart(HRESULT hr)
+void MachineFileReader::checkPartCall(HRESULT hr)
 {
     if (FAILED(hr))
         _com_issue_errorex(hr, m_pCADPart.GetInterfacePtr(), IID_ICADPart);
@@ -192,13 +116,13 @@ HRESULT MachineFileReader::ReadPart(IUnknown** ppIUnkCADPart, LONG /*bIsMetric*/
 {
     errorText->Empty();
     try {
-        createPart(ppIUnkCADPart);
+        makeNextPart(ppIUnkCADPart);
         // Every part names its own section: one whose designation is of no
         // known family must not take the section of the part before it.
         m_section.Empty();
 
         CString mark;
-        if (!ReadToken(&mark)) {
+        if (!m_file.ReadToken(&mark)) {
             CloseConvertFile();
             return S_FALSE;
         }
@@ -207,8 +131,8 @@ HRESULT MachineFileReader::ReadPart(IUnknown** ppIUnkCADPart, LONG /*bIsMetric*/
         if (m_version.skipsRestOfDesignationLine)
             skipRestOfLine();
 
-        const CString code = requireToken();
-        const int quantity = requireInteger();
+        const CString code = m_file.RequireToken();
+        const int quantity = m_file.RequireInteger();
         const double dWebDepth = requireLength();
         const double dWebThickness = requireLength();
         m_dFlangeWidth = requireLength();
@@ -216,9 +140,9 @@ HRESULT MachineFileReader::ReadPart(IUnknown** ppIUnkCADPart, LONG /*bIsMetric*/
         (void)dFlangeThickness; // read, not used
         for (int unused = 0; unused < 3; ++unused) {
             if (m_version.ignoredValuesAreIntegers)
-                requireInteger();
+                m_file.RequireInteger();
             else
-                requireDouble();
+                m_file.RequireDouble();
         }
         m_dPartLength = requireLength();
 
@@ -238,20 +162,20 @@ HRESULT MachineFileReader::ReadPart(IUnknown** ppIUnkCADPart, LONG /*bIsMetric*/
             double dSize1 = 0;
             double dSize2 = 0;
             CString shape;
-            ParseToolToken(requireToken(), &dSize1, &dSize2, &shape);
+            ParseToolToken(m_file.RequireToken(), &dSize1, &dSize2, &shape);
             tool.Set(dSize1 / kTenthsPerInch, dSize2 / kTenthsPerInch, shape);
         }
         if (m_version.skipsRestOfToolLine)
             skipRestOfLine();
-        const int count = requireInteger();
+        const int count = m_file.RequireInteger();
         // The count is one more than the lines that follow.
         m_nHoleLines = count > 1 ? count - 1 : 0;
 
-        checkPart(m_pCADPart->put_Mark(CComBSTR(static_cast<const char*>(mark))));
-        checkPart(m_pCADPart->put_Length(m_dPartLength));
-        checkPart(m_pCADPart->put_Quantity(quantity));
-        checkPart(m_pCADPart->put_Section(CComBSTR(static_cast<const char*>(m_section))));
-        checkPart(
+        checkPartCall(m_pCADPart->put_Mark(CComBSTR(static_cast<const char*>(mark))));
+        checkPartCall(m_pCADPart->put_Length(m_dPartLength));
+        checkPartCall(m_pCADPart->put_Quantity(quantity));
+        checkPartCall(m_pCADPart->put_Section(CComBSTR(static_cast<const char*>(m_section))));
+        checkPartCall(
             m_pCADPart->put_SectionDescription(CComBSTR(static_cast<const char*>(description))));
 
         const HRESULT hr = ConvertHoleLines();
@@ -260,53 +184,14 @@ HRESULT MachineFileReader::ReadPart(IUnknown** ppIUnkCADPart, LONG /*bIsMetric*/
 
         m_file.SeekToEnd();
         return S_OK;
-    } catch (...) {
-        HRESULT hr = E_UNEXPECTED;
-        *errorText = readFailureText(&hr);
-        return hr;
-    }
-}
-
-// ---- failure reports -------------------------------------------------------------
-
-CString MachineFileReader::withFileAndLine(const CString& text) const
-{
-    return AppendFileAndLine(text, m_file, loadTobrennString(IDS_FILE_NAME, "File Name:"),
-                             loadTobrennString(IDS_LINE, "Line:"));
-}
-
-CString MachineFileReader::readFailureText(HRESULT* hr) const
-{
-    // Every text ends with the file name and the line, so that a user can
-    // find where the file could not be read. The system's own fallbacks
-    // ("Reading Part"): keep them so.
-    try {
-        throw;
-    } catch (const CNumericConversionException& error) {
-        *hr = E_CONVERT_NUMERIC;
-        return withFileAndLine(error.GetMessage() +
-                               loadTobrennString(IDS_NUMERIC_CONVERSION,
-                                                 "Numeric Conversion Error while Reading Part"));
-    } catch (const CUnexpectedEOF& error) {
-        *hr = E_CONVERT_UNEXPECTED_EOF;
-        return withFileAndLine(
-            error.GetMessage() +
-            loadTobrennString(IDS_UNEXPECTED_EOF, "Unexpected EOF while reading part"));
-    } catch (const _com_error& error) {
-        *hr = error.Error();
-        return withFileAndLine(comErrorText(
-            error, loadTobrennString(IDS_COM_ERROR_READING, "Com Error while reading part")));
     } catch (const HoleLineRefusal& refusal) {
-        *hr = E_CONVERT_BAD_CODE;
-        if (refusal.line > 0)
-            return refusal.text + "\r\n" +
-                   FileAndLineText(m_file.GetFileName(), refusal.line,
-                                   loadTobrennString(IDS_FILE_NAME, "File Name:"),
-                                   loadTobrennString(IDS_LINE, "Line:"));
-        return withFileAndLine(refusal.text);
+        *errorText = m_file.WithFileAndLine(refusal.text, refusal.line);
+        return E_CONVERT_BAD_CODE;
     } catch (...) {
-        *hr = E_UNEXPECTED;
-        return withFileAndLine(
-            loadTobrennString(IDS_UNEXPECTED_READ_ERROR, "Unexpected Error while reading part"));
+        // Every text ends with the file name and the line, so that a user
+        // can find where the file could not be read.
+        HRESULT hr = E_UNEXPECTED;
+        *errorText = m_file.ReadFailureText(&hr);
+        return hr;
     }
 }

@@ -31,13 +31,14 @@
 
 #include "CTool.h"
 #include "MachineFileVersion.h"
+#include "TobrennStrings.h"
 
 #include "halcyra/ConverterServer.h"
 #include "halcyra/HalcyraLib.h"
+#include "halcyra/ReaderFile.h"
 
 #include "com/ComPtr.h"
 #include "vlmrlib/CString.h"
-#include "vlmrlib/CTextFile.h"
 
 #include <functional>
 
@@ -54,7 +55,6 @@ public:
                                PartCreator createPart = createRegisteredPart);
     MachineFileReader(const MachineFileReader&) = delete;
     MachineFileReader& operator=(const MachineFileReader&) = delete;
-    ~MachineFileReader();
 
     // Closes an open file, then opens the named one: S_OK, or a failing
     // HRESULT with *errorText set.
@@ -67,9 +67,9 @@ public:
                      CString* errorText);
 
     // 0 opened, 1 failed; an open file is closed first.
-    int OpenConvertFile(BSTR bstrFilename);
+    int OpenConvertFile(BSTR bstrFilename) { return m_file.OpenReaderFile(bstrFilename); }
     // 0; closes the file when it is open.
-    int CloseConvertFile();
+    int CloseConvertFile() { return m_file.CloseReaderFile(); }
 
 private:
     // A hole line that cannot be placed; text says why. line: the line to
@@ -92,16 +92,10 @@ private:
         bool inForm = false;
     };
 
-    void createPart(IUnknown** ppIUnkCADPart);
+    void makeNextPart(IUnknown** ppIUnkCADPart);
     // A failing part call raises _com_error with the part's error info.
-    void checkPart(HRESULT hr);
+    void checkPartCall(HRESULT hr);
 
-    // The next white-space delimited token; 0 at the end of the file.
-    BOOL ReadToken(CString* token);
-    // The next token, or CUnexpectedEOF.
-    CString requireToken();
-    int requireInteger();
-    double requireDouble();
     // A header length: tenths of a millimetre to inches.
     double requireLength();
     // Reads up to and including the next line end.
@@ -137,20 +131,14 @@ private:
     // The first line that holds anything behind start, and its number; the
     // position stays where it was.
     CString lineAfter(ULONGLONG start, int* number);
-    // text, then "\r\nFile Name:<name>\r\nLine:<number>" of the line being
-    // read (vlmrlib/FileAndLine.h).
-    CString withFileAndLine(const CString& text) const;
-    // Called inside a catch block: the report of the exception in flight.
-    CString readFailureText(HRESULT* hr) const;
 
     const MachineFileVersion& m_version;
     PartCreator m_createPart;
 
-    CString m_section;         // chooses the profile family of the hole lines
-    double m_dFlangeWidth = 0; // inches
-    double m_dPartLength = 0;  // inches
-    int m_bFileOpen = 0;
-    CTextFile m_file;
+    CString m_section;                      // chooses the profile family of the hole lines
+    double m_dFlangeWidth = 0;              // inches
+    double m_dPartLength = 0;               // inches
+    ReaderFile m_file{kTobrennReaderTexts}; // with its open flag
     ComPtrT<ICADPart> m_pCADPart;
     int m_nHoleLines = 0;           // hole lines still to be read for the part
     CTool m_tools[9];               // tools 1 to 3 on the web, bottom and top flange

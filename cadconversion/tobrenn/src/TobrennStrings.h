@@ -2,6 +2,8 @@
 // a stand-in literal.
 #pragma once
 
+#include "halcyra/ReaderFile.h"
+
 #include "vlmrlib/CString.h"
 
 enum TobrennStringId : UINT {
@@ -21,3 +23,10 @@ enum TobrennStringId : UINT {
 // or fallback when it cannot be loaded (loadServerString). Defined beside
 // the table, so that whatever loads a string also carries the table.
 CString loadTobrennString(UINT id, const char* fallback);
+
+// The texts of the reader's failures.
+inline constexpr ReaderTexts kTobrennReaderTexts =
+    readerTexts(loadTobrennString,
+                {IDS_FILE_OPEN_FAILURE, IDS_COM_ERROR_SET_FILE, IDS_UNEXPECTED_SET_FILE_ERROR,
+                 IDS_FILE_NAME, IDS_LINE, IDS_NUMERIC_CONVERSION, IDS_UNEXPECTED_EOF,
+                 IDS_COM_ERROR_READING, IDS_UNEXPECTED_READ_ERROR});

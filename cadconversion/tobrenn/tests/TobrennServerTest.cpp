@@ -84,6 +84,8 @@ TEST_F(TobrennServerTest, InterfaceMapsAndErrorInfoSupport)
         convertertest::expectConverterInterfaces(converter, *c.ownIid);
         EXPECT_EQ(convertertest::conversionName(converter), c.conversionName);
         EXPECT_EQ(converter->get_ConversionName(nullptr), E_POINTER);
+        // The caller's string stays the caller's.
+        convertertest::expectConversionName(converter, c.conversionName, false);
         EXPECT_EQ(converter->Release(), 0u);
     }
 }
@@ -111,6 +113,12 @@ TEST_F(TobrennServerTest, ReaderFailuresBecomeErrorInfoOnIVLMRConvert)
         EXPECT_EQ(report.description, std::string(_com_error(E_POINTER).ErrorMessage()) +
                                           "\r\nCom Error while reading part\r\nFile Name:" + part +
                                           "\r\nLine:1");
+
+        // No place for the part: the reader answers it.
+        EXPECT_EQ(converter->ReadPart(nullptr, 0, 0), E_POINTER);
+        EXPECT_EQ(testsupport::takeErrorReport().description,
+                  std::string(_com_error(E_POINTER).ErrorMessage()) +
+                      "\r\nCom Error while reading part\r\nFile Name:" + part + "\r\nLine:1");
         converter->Release();
     }
 }

@@ -1,10 +1,17 @@
 // What the converter servers' own code shares beside the converter contract
-// (ConverterContract.h): the load of a server's string with its stand-in
-// literal, the text of a COM error in a reader's report, the file-name
-// check of SetFile, the report of a reader's failure at the converter's
-// edge, the creation of the part model's objects (and the reader's next
-// one), the ConversionName getter, and CReaderConvert, the converter class
-// over a reader whose SetFile and ReadPart answer an HRESULT and a text.
+// (ConverterContract.h):
+// - the load of a server's string with its stand-in literal, the text of a
+//   COM error in a reader's report, and the file-name check of SetFile;
+// - the report of a reader's failure at the converter's edge;
+// - the creation of the part model's objects, and of a reader's next one;
+// - the converter frame: every converter class's IVLMRConvert over its
+//   embedded reader (CConverterFrame, with the common interface map
+//   CReaderConvert), the edge translator of the reader's results
+//   (callReader, which the bar converter's ReadMult uses too), the
+//   ConversionName getter, and the switches in which the converter
+//   families' edges differ (ConverterEdge);
+// - the type library of a converter server of one class.
+// The readers' file and its failure reports are ReaderFile.h's.
 //
 // Header-only; the module links `comserver` and `vlmrlib` (and
 // `halcyra_interfaces`).
@@ -85,11 +92,6 @@ HRESULT reportReaderFailure(const CString& text, HRESULT hr)
     return reportReaderFailure<CoClass>(
         wideFromNarrow(std::string_view(text, static_cast<std::size_t>(text.GetLength()))), hr);
 }
-template <class CoClass>
-HRESULT reportReaderFailure(BSTR text, HRESULT hr)
-{
-    return reportReaderFailure<CoClass>(std::u16string(text ? text : u"", SysStringLen(text)), hr);
-}
 
 // ---- the part model's objects -------------------------------------------------------
 
@@ -134,12 +136,42 @@ HRESULT makeNextObject(const ObjectCreator& create, ComPtrT<I>& held, bool run)
     return hr;
 }
 
-// ---- the converter classes ----------------------------------------------------------
+// ---- the converter frame ------------------------------------------------------------
 
-// What becomes of the string *pVal holds when ConversionName stores its new
-// one there: some classes free it (the caller passes an old name in), some
-// leave it to the caller.
+// What ConversionName does with the string *pVal holds when it stores its
+// new one there: some classes free it (the caller passes an old name in),
+// some leave it to the caller.
 enum class IncomingName { Freed, LeftAlone };
+
+// ReadPart without a place for the part (a null ppIUnkCADPart): the reader
+// answers it, or the edge answers E_POINTER at once, without asking the
+// reader and without error info.
+enum class NullPartPointer { ToReader, RefusedAtEdge };
+
+// The switches in which the converter families' edges differ; everything
+// else at the edge is the same for every converter.
+struct ConverterEdge {
+    IncomingName incomingName;
+    NullPartPointer nullPartPointer;
+    // The texts reported with E_UNEXPECTED when an exception leaves the
+    // reader's SetFile, or its ReadPart (ReadMult).
+    const char* setFileEscapeText;
+    const char* readEscapeText;
+};
+
+// The DSTV converters, part and bar.
+inline constexpr ConverterEdge kDSTVConverterEdge{IncomingName::Freed, NullPartPointer::ToReader,
+                                                  "Unexpected Error", "Unexpected Error"};
+// The machine-file and record converters. Their readers report every
+// exception themselves; what still leaves them gets their string table's
+// texts for anything else.
+inline constexpr ConverterEdge kMachineFileAndRecordConverterEdge{
+    IncomingName::LeftAlone, NullPartPointer::ToReader, "Unexpected Error Setting File",
+    "Unexpected ERROR while reading part"};
+// The DXF converter.
+inline constexpr ConverterEdge kDXFConverterEdge{
+    IncomingName::Freed, NullPartPointer::RefusedAtEdge, "Unexpected Error Setting File",
+    "Unexpected Error"};
 
 // The ConversionName getter: E_POINTER for a null pVal; else a new BSTR of
 // name in *pVal for the caller to free, E_OUTOFMEMORY when it cannot be
@@ -154,27 +186,97 @@ inline HRESULT getConversionName(const char* name, BSTR* pVal, IncomingName inco
     return *pVal ? S_OK : E_OUTOFMEMORY;
 }
 
-// CReaderConvert: a converter class that is IVLMRConvert over an embedded
-// reader (default-constructible; SetFile(BSTR, CString*) and
-// ReadPart(IUnknown**, LONG, LONG, CString*) answer an HRESULT and, on a
-// failure, a text). Results pass as they are when they succeed (S_OK,
-// S_FALSE); a failure is reported as COM error info on IVLMRConvert with
-// the reader's text and HRESULT. ConversionName leaves an incoming string
-// alone.
+// The edge translator: what a reader's result becomes at the converter's
+// edge. S_OK and S_FALSE pass unchanged, and a text beside them is dropped;
+// any other result is reported as CoClass's COM error info on IVLMRConvert
+// with the reader's text ("Unknown Error" when it left none) and answered.
+template <class CoClass>
+HRESULT reportReaderResult(HRESULT hr, const CString& text)
+{
+    if (hr == S_OK || hr == S_FALSE)
+        return hr;
+    return reportReaderFailure<CoClass>(text.IsEmpty() ? CString("Unknown Error") : text, hr);
+}
+
+// A reader's method through the edge translator: call(CString* text)
+// answers the reader's result and, on a failure, its text. An exception
+// that leaves the reader is reported with escapeText and E_UNEXPECTED:
+// nothing crosses the interface's edge but an HRESULT.
+template <class CoClass, class Call>
+HRESULT callReader(const char* escapeText, Call&& call)
+{
+    try {
+        CString text;
+        const HRESULT hr = call(&text);
+        return reportReaderResult<CoClass>(hr, text);
+    } catch (...) {
+        // A report that allocates nothing that could fail again here.
+        return comserver::reportError(CoClass::GetObjectCLSID(), std::string_view(escapeText),
+                                      IID_IVLMRConvert, E_UNEXPECTED);
+    }
+}
+
+// A reader's part entry: ReadPart(ppIUnkCADPart, bIsMetric, bIsToolMetric,
+// error text).
+template <class Reader>
+using ReadPartEntry = HRESULT (Reader::*)(IUnknown**, LONG, LONG, CString*);
+
+// CConverterFrame: the frame of every part converter class: IVLMRConvert
+// over an embedded reader (default-constructible), whose
+//   HRESULT SetFile(BSTR bstrFilename, CString* errorText);
+//   HRESULT ReadPart(IUnknown** ppIUnkCADPart, LONG bIsMetric,
+//                    LONG bIsToolMetric, CString* errorText);
+// answer an HRESULT and, on a failure, a text (entry names another method
+// of that form for ReadPart). Both go through the edge translator
+// (callReader); *pEdge gives the class's switches.
 //
-// A class derives from it with itself, its CLSID, its own dual interface
-// (which adds nothing to IDispatch) with its IID, its type library, its
-// registrar script and its reader, and provides
+// A class derives from it with itself, its CLSID, the base of its own
+// interface (the dispatch implementation of a dual one) and that
+// interface's IID, and provides
 //   static constexpr const char* kConversionName;
-// Its interface map is the own interface (which also answers IDispatch),
-// ISupportErrorInfo and IVLMRConvert; it implements the converter category.
+// together with its interface map, category map and registrar script, or
+// takes CReaderConvert's.
+template <class T, const CLSID* pclsid, class OwnInterfaceBase, const IID* piidOwn, class Reader,
+          const ConverterEdge* pEdge, auto entry = &Reader::ReadPart>
+class CConverterFrame : public CComObjectRootEx<CComSingleThreadModel>,
+                        public CComCoClass<T, pclsid>,
+                        public ISupportErrorInfoImpl<piidOwn, &IID_IVLMRConvert>,
+                        public OwnInterfaceBase,
+                        public IVLMRConvertDispatch {
+public:
+    HRESULT SetFile(BSTR bstrFilename) override
+    {
+        return callReader<T>(pEdge->setFileEscapeText,
+                             [&](CString* text) { return m_reader.SetFile(bstrFilename, text); });
+    }
+
+    HRESULT ReadPart(IUnknown** ppIUnkCADPart, LONG bIsMetric, LONG bIsToolMetric) override
+    {
+        if (!ppIUnkCADPart && pEdge->nullPartPointer == NullPartPointer::RefusedAtEdge)
+            return E_POINTER;
+        return callReader<T>(pEdge->readEscapeText, [&](CString* text) {
+            return (m_reader.*entry)(ppIUnkCADPart, bIsMetric, bIsToolMetric, text);
+        });
+    }
+
+    HRESULT get_ConversionName(BSTR* pVal) override
+    {
+        return getConversionName(T::kConversionName, pVal, pEdge->incomingName);
+    }
+
+private:
+    Reader m_reader;
+};
+
+// CReaderConvert: the converter frame with the interface map most classes
+// have: their own dual interface (which adds nothing to IDispatch and also
+// answers IDispatch), ISupportErrorInfo and IVLMRConvert; the registrar
+// script registryId; the converter category.
 template <class T, const CLSID* pclsid, class OwnInterface, const IID* piidOwn, const GUID* plibid,
-          UINT registryId, class Reader>
-class CReaderConvert : public CComObjectRootEx<CComSingleThreadModel>,
-                       public CComCoClass<T, pclsid>,
-                       public ISupportErrorInfoImpl<piidOwn, &IID_IVLMRConvert>,
-                       public IDispatchImpl<OwnInterface, piidOwn, plibid, 1, 0>,
-                       public IVLMRConvertDispatch {
+          UINT registryId, class Reader, const ConverterEdge* pEdge>
+class CReaderConvert
+    : public CConverterFrame<T, pclsid, IDispatchImpl<OwnInterface, piidOwn, plibid, 1, 0>, piidOwn,
+                             Reader, pEdge> {
 public:
     DECLARE_REGISTRY_RESOURCEID(registryId)
 
@@ -188,33 +290,6 @@ public:
     BEGIN_CATEGORY_MAP(CReaderConvert)
         IMPLEMENTED_CATEGORY(CATID_VelmoraCadConversion)
     END_CATEGORY_MAP()
-
-    HRESULT SetFile(BSTR bstrFilename) override
-    {
-        CString text;
-        return report(m_reader.SetFile(bstrFilename, &text), text);
-    }
-
-    HRESULT ReadPart(IUnknown** ppIUnkCADPart, LONG bIsMetric, LONG bIsToolMetric) override
-    {
-        CString text;
-        return report(m_reader.ReadPart(ppIUnkCADPart, bIsMetric, bIsToolMetric, &text), text);
-    }
-
-    HRESULT get_ConversionName(BSTR* pVal) override
-    {
-        return getConversionName(T::kConversionName, pVal, IncomingName::LeftAlone);
-    }
-
-private:
-    static HRESULT report(HRESULT hr, const CString& text)
-    {
-        if (SUCCEEDED(hr))
-            return hr;
-        return reportReaderFailure<T>(text, hr);
-    }
-
-    Reader m_reader;
 };
 
 // The type library of a converter server of one class: its own dual

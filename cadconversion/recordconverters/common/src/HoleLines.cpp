@@ -36,13 +36,13 @@ HRESULT RecordReader::ConvertHoleLines()
 {
     try {
         for (int i = 0; i < m_nNumHoleLines; ++i) {
-            const double dXPos = readDouble();
-            const double dUPos = readDouble();
-            const int nUnit = readInteger();
+            const double dXPos = m_File.RequireDouble();
+            const double dUPos = m_File.RequireDouble();
+            const int nUnit = m_File.RequireInteger();
             CString extra;
             if (hasExtraToken(nUnit))
-                extra = readText();
-            if (!convertHoleLine(dXPos, dUPos, nUnit, extra))
+                extra = m_File.RequireToken();
+            if (!placeHoleLine(dXPos, dUPos, nUnit, extra))
                 return E_CONVERT_BAD_CODE;
         }
     } catch (CUnexpectedEOF& error) {
@@ -59,7 +59,7 @@ HRESULT RecordReader::ConvertHoleLines()
     return S_OK;
 }
 
-bool RecordReader::convertHoleLine(double dXPos, double dUPos, int nUnit, const CString& extra)
+bool RecordReader::placeHoleLine(double dXPos, double dUPos, int nUnit, const CString& extra)
 {
     const double dHalfU = dUPos / 2.0;
     switch (nUnit) {

@@ -1,15 +1,14 @@
-// RecordReader: the file, SetFile, the record sequence that every CAD
-// system shares, and the failure texts of SetFile and ReadPart.
+// RecordReader: the record sequence that every CAD system shares and the
+// ReadPart frame; the file, SetFile and the failure texts are the
+// converters' ReaderFile with the record servers' texts.
 #include "recordconverters/RecordReader.h"
 
 #include "recordconverters/RecordStrings.h"
 
-#include "com/Bstr.h"
 #include "com/ComBstr.h"
 #include "com/ComError.h"
 #include "vlmrexcept/CLog.h"
 #include "vlmrexcept/CvmException.h"
-#include "vlmrlib/FileAndLine.h"
 
 #include <string>
 #include <utility>
@@ -23,94 +22,9 @@ RecordReader::RecordReader(const Format& format, PartCreator createPart)
 
 RecordReader::~RecordReader() = default;
 
-// ---- the file ----------------------------------------------------------------------
-
-int RecordReader::OpenConvertFile(BSTR bstrFilename)
-{
-    CloseConvertFile();
-    if (holdsNul(bstrFilename) || !m_File.Open(narrowFromBstr(bstrFilename).c_str(), 0))
-        return 1;
-    m_bFileOpen = 1; // the text file skips a byte-order mark itself
-    return 0;
-}
-
-int RecordReader::CloseConvertFile()
-{
-    if (m_bFileOpen) {
-        m_File.Close();
-        m_bFileOpen = 0;
-    }
-    return 0;
-}
-
-BOOL RecordReader::ReadToken(CString* token)
-{
-    token->Empty();
-    CString strData;
-    const BOOL read = m_File.ReadToDelimit(&strData);
-    if (read)
-        *token = strData;
-    return read;
-}
-
-CString RecordReader::readText()
-{
-    CString token;
-    if (!ReadToken(&token))
-        throw CUnexpectedEOF();
-    return token;
-}
-
-double RecordReader::readDouble()
-{
-    double value = 0;
-    if (!m_File.ReadDouble(&value))
-        throw CUnexpectedEOF();
-    return value;
-}
-
-int RecordReader::readInteger()
-{
-    int value = 0;
-    if (!m_File.ReadInteger(&value))
-        throw CUnexpectedEOF();
-    return value;
-}
-
-CString RecordReader::withFileAndLine(const CString& text) const
-{
-    if (m_File.GetFileName().IsEmpty())
-        return text;
-    return AppendFileAndLine(text, m_File, loadRecordString(IDS_RECORD_FILE_NAME, "File Name:"),
-                             loadRecordString(IDS_RECORD_LINE, "Line:"));
-}
-
-// ---- SetFile -----------------------------------------------------------------------
-//
-// The stand-in literals of the texts differ from the string table's in
-// places ("Open File Error", "Reading Part"): both are the system's own.
-
 HRESULT RecordReader::SetFile(BSTR bstrFilename, CString* errorText)
 {
-    const CString name(static_cast<const OLECHAR*>(bstrFilename));
-    try {
-        if (OpenConvertFile(bstrFilename) == 1) {
-            *errorText =
-                loadRecordString(IDS_RECORD_FILE_OPEN_FAILURE, "Open File Error") + " " + name;
-            return E_CONVERT_FILE_OPEN;
-        }
-        return S_OK;
-    } catch (const _com_error& error) {
-        *errorText = comErrorText(error, loadRecordString(IDS_RECORD_COM_ERROR_SET_FILE,
-                                                          "Com Error in Set File")) +
-                     "\r\n" + loadRecordString(IDS_RECORD_FILE_NAME, "File Name:") + name;
-        return error.Error();
-    } catch (...) {
-        *errorText = loadRecordString(IDS_RECORD_UNEXPECTED_SET_FILE_ERROR,
-                                      "Unexpected Error Setting File") +
-                     "\r\n" + loadRecordString(IDS_RECORD_FILE_NAME, "File Name:") + name;
-        return E_UNEXPECTED;
-    }
+    return m_File.SetFile(bstrFilename, errorText);
 }
 
 // ---- ReadPart ----------------------------------------------------------------------
@@ -119,33 +33,19 @@ HRESULT RecordReader::ReadPart(IUnknown** ppIUnkCADPart, LONG bIsMetric, LONG bI
                                CString* errorText)
 {
     try {
-        createPart(ppIUnkCADPart);
+        makeNextPart(ppIUnkCADPart);
         return readRecord();
-    } catch (const CNumericConversionException& error) {
-        *errorText = withFileAndLine(
-            error.GetMessage() + loadRecordString(IDS_RECORD_NUMERIC_CONVERSION,
-                                                  "Numeric Conversion Error while Reading Part"));
-        return E_CONVERT_NUMERIC;
-    } catch (const CUnexpectedEOF& error) {
-        *errorText = withFileAndLine(
-            error.GetMessage() +
-            loadRecordString(IDS_RECORD_UNEXPECTED_EOF, "Unexpected EOF while reading part"));
-        return E_CONVERT_UNEXPECTED_EOF;
-    } catch (const _com_error& error) {
-        *errorText = withFileAndLine(comErrorText(
-            error, loadRecordString(IDS_RECORD_COM_ERROR_READING, "Com Error while reading part")));
-        return error.Error();
     } catch (...) {
-        *errorText = withFileAndLine(loadRecordString(IDS_RECORD_UNEXPECTED_READ_ERROR,
-                                                      "Unexpected Error while reading part"));
-        return E_UNEXPECTED;
+        HRESULT hr = E_UNEXPECTED;
+        *errorText = m_File.ReadFailureText(&hr);
+        return hr;
     }
 }
 
 // The creation's result is not tested: without a part the first use of
 // m_pPart raises E_POINTER. The part before goes once the new one is made
 // (makeNextObject), so the parts of a file keep their Tarsis servers.
-void RecordReader::createPart(IUnknown** ppIUnkCADPart)
+void RecordReader::makeNextPart(IUnknown** ppIUnkCADPart)
 {
     if (ppIUnkCADPart)
         *ppIUnkCADPart = nullptr;
@@ -163,22 +63,22 @@ HRESULT RecordReader::readRecord()
         return S_FALSE;
     }
     job = FixText(job);
-    CString group = readText();
+    CString group = m_File.RequireToken();
     if (group == "_")
         group = "NONE";
     group = FixText(group);
-    const CString mark = FixText(readText());
-    const double length = readDouble();
-    CString section = readText();
+    const CString mark = FixText(m_File.RequireToken());
+    const double length = m_File.RequireDouble();
+    CString section = m_File.RequireToken();
     if (m_format.bFLIsFB && section == "FL")
         section = "FB";
     section = FixText(section);
     const CString description = ReadSectionDescription(section);
-    const int quantity = readInteger();
+    const int quantity = m_File.RequireInteger();
     for (CTool* tool : {&m_WebTool, &m_TFNearTool, &m_TFFarTool, &m_BFNearTool, &m_BFFarTool}) {
-        const double size1 = readDouble();
-        const double size2 = readDouble();
-        const CString shape = FixText(readText());
+        const double size1 = m_File.RequireDouble();
+        const double size2 = m_File.RequireDouble();
+        const CString shape = FixText(m_File.RequireToken());
         tool->Set(size1, size2, shape);
     }
 
@@ -190,7 +90,7 @@ HRESULT RecordReader::readRecord()
     putText(&ICADPart::put_Section, section);
     putText(&ICADPart::put_SectionDescription, description);
 
-    m_nNumHoleLines = readInteger();
+    m_nNumHoleLines = m_File.RequireInteger();
     const HRESULT hr = ConvertHoleLines();
     if (FAILED(hr))
         CLog::ThrowHResult(m_format.holeLinesSource, m_format.holeLinesSourceLine, hr);

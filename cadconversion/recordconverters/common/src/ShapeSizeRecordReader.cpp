@@ -13,9 +13,9 @@ ShapeSizeRecordReader::ShapeSizeRecordReader(const Format& format, PartCreator c
 
 CString ShapeSizeRecordReader::ReadSectionDescription(const CString& section)
 {
-    const double d1 = readDouble();
-    const double d2 = readDouble();
-    const double d3 = readDouble();
+    const double d1 = m_File.RequireDouble();
+    const double d2 = m_File.RequireDouble();
+    const double d3 = m_File.RequireDouble();
     CString description;
     BuildShapeSize(section, d1, d2, d3, &description);
     return description;

@@ -105,6 +105,8 @@ TEST_F(RecordServerTest, InterfaceMapsAndErrorInfoSupport)
         ASSERT_NE(converter, nullptr);
         convertertest::expectConverterInterfaces(converter, *server.ownIid);
         EXPECT_EQ(converter->get_ConversionName(nullptr), E_POINTER);
+        // The caller's string stays the caller's.
+        convertertest::expectConversionName(converter, server.conversionName, false);
         EXPECT_EQ(converter->Release(), 0u);
     }
 }
@@ -131,6 +133,12 @@ TEST_F(RecordServerTest, FailuresBecomeErrorInfoOnIVLMRConvert)
                                                      "\r\nCom Error while reading part\r\n"
                                                      "File Name:" +
                                                      file + "\r\nLine:1");
+
+        // No place for the part: the reader answers it.
+        EXPECT_EQ(converter->ReadPart(nullptr, 0, 0), E_POINTER);
+        EXPECT_EQ(
+            takeErrorReport().description.rfind(hresultMessage(E_POINTER) + "\r\nCom Error", 0),
+            0u);
         converter->Release();
     }
 }

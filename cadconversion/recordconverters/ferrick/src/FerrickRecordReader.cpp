@@ -77,7 +77,7 @@ bool FerrickRecordReader::readFieldCharacter(char* c)
 // field is not noticed here: the quantity read behind it finds the end.
 CString FerrickRecordReader::ReadSectionDescription(const CString& section)
 {
-    const double depth = readDouble();
+    const double depth = m_File.RequireDouble();
     char delimiter = 0;
     readFieldCharacter(&delimiter);
     char field[8];

@@ -6,6 +6,12 @@
 // from it, makes its reader with partCreator() and destroys it in
 // dropReader().
 //
+// Every test checks what every reader promises of its parts: it lets the
+// last part go only once the next one exists (makeNextObject), since the
+// part objects of a thread share their Tarsis servers while one of them
+// lives and a run keeps them open from part to part; and it keeps no
+// reference once it is gone.
+//
 //   class ReaderTest : public convertertest::ReaderFixture<RecordingPart> {
 //   protected:
 //       ReaderTest() : ReaderFixture("my-reader") {}
@@ -31,8 +37,6 @@
 #include <map>
 #include <memory>
 #include <string>
-#include <tuple>
-#include <type_traits>
 #include <vector>
 
 namespace convertertest {
@@ -47,26 +51,11 @@ struct ReadResult {
     const Part* part = nullptr;
 };
 
-// A reader's error text, all its bytes; one handed out as a BSTR is freed.
+// A reader's error text, all its bytes.
 inline std::string takeText(const CString& text)
 {
     return std::string(text, static_cast<std::size_t>(text.GetLength()));
 }
-inline std::string takeText(BSTR text)
-{
-    std::string narrow = narrowFromBstr(text);
-    SysFreeString(text);
-    return narrow;
-}
-
-// The type of a reader method's last parameter, its error text out-pointer.
-template <class Method>
-struct ErrorTextOf;
-template <class Reader, class... Parameters>
-struct ErrorTextOf<HRESULT (Reader::*)(Parameters...)> {
-    using type = std::remove_pointer_t<
-        std::tuple_element_t<sizeof...(Parameters) - 1, std::tuple<Parameters...>>>;
-};
 
 // "File Name:<path>\r\nLine:<line>", the end of every reader failure text.
 inline std::string fileAndLine(const std::string& path, int line)
@@ -95,12 +84,21 @@ protected:
 
     // How the reader creates its parts: m_part each time, or with
     // m_newPartPerCreation a new part (told m_partFailures) each time;
-    // REGDB_E_CLASSNOTREG while m_failCreation.
+    // REGDB_E_CLASSNOTREG while m_failCreation. A reader made with a
+    // creator must still hold the part that creator handed it last when it
+    // asks for the next one.
     std::function<HRESULT(IUnknown**)> partCreator()
     {
-        return [this](IUnknown** pp) {
+        auto lastHandedOut = std::make_shared<const Part*>(nullptr);
+        return [this, lastHandedOut](IUnknown** pp) {
             ++m_partsCreated;
             m_referencesAtCreation.push_back(m_part.references());
+            if (*lastHandedOut) {
+                // The test's own reference and the reader's.
+                EXPECT_GE((*lastHandedOut)->references(), 2u)
+                    << "the reader let its last part go before the next one exists";
+            }
+            *lastHandedOut = nullptr;
             if (m_failCreation)
                 return REGDB_E_CLASSNOTREG;
             Part* part = &m_part;
@@ -109,6 +107,7 @@ protected:
                 part = m_newParts.back().get();
                 part->failures = m_partFailures;
             }
+            *lastHandedOut = part;
             return part->QueryInterface(IID_IUnknown, reinterpret_cast<void**>(pp));
         };
     }
@@ -117,7 +116,7 @@ protected:
     template <class Reader>
     HRESULT setFileOf(Reader& reader, const std::string& path, std::string* text = nullptr)
     {
-        typename ErrorTextOf<decltype(&Reader::SetFile)>::type error{};
+        CString error;
         BSTR name = bstrFromNarrow(path);
         const HRESULT hr = reader.SetFile(name, &error);
         SysFreeString(name);
@@ -133,7 +132,7 @@ protected:
     template <class Reader, class Entry, class... Arguments>
     ReadResult<Part> readWith(Reader& reader, Entry entry, Arguments... arguments)
     {
-        typename ErrorTextOf<Entry>::type error{};
+        CString error;
         IUnknown* unknown = m_partBeforeRead;
         const HRESULT hr = (reader.*entry)(&unknown, arguments..., &error);
         ReadResult<Part> result{hr, takeText(error), partOf(unknown)};

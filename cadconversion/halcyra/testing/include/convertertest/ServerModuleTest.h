@@ -5,7 +5,7 @@
 // and the modules unloaded. And the checks of the converter contract that
 // every server's tests make: a class's registration, its interface map and
 // error-info support, ConversionName through IDispatch, a file that cannot
-// be opened, unloading.
+// be opened, ConversionName and the string it replaces, unloading.
 //
 //   class MyServerTest : public convertertest::ServerModuleTest {
 //   protected:
@@ -229,6 +229,24 @@ inline void expectConversionNameThroughDispatch(IVLMRConvert* converter,
     EXPECT_EQ(result.vt, VT_BSTR);
     EXPECT_EQ(narrowFromBstr(result.bstrVal), expected);
     VariantClear(&result);
+}
+
+// ConversionName through IVLMRConvert: the class's name, and the string
+// that the caller's variable held before freed by the class (freesIncoming)
+// or left to the caller. The sanitizer build sees a leak where a class
+// keeps a string it is to free, and a double free where it frees the
+// caller's. A null pVal is E_POINTER.
+inline void expectConversionName(IVLMRConvert* converter, const std::string& expected,
+                                 bool freesIncoming)
+{
+    BSTR incoming = SysAllocString(u"an earlier name");
+    BSTR name = incoming;
+    EXPECT_EQ(converter->get_ConversionName(&name), S_OK);
+    EXPECT_EQ(narrowFromBstr(name), expected);
+    SysFreeString(name);
+    if (!freesIncoming)
+        SysFreeString(incoming);
+    EXPECT_EQ(converter->get_ConversionName(nullptr), E_POINTER);
 }
 
 // SetFile with a path; the BSTR is the caller's and freed here.

@@ -1,6 +1,7 @@
 // CRecordConvert: what the three record converter classes share: the
-// converter class over a reader (CReaderConvert, halcyra/ConverterServer.h)
-// with their reader, whose registrar script is the module's REGISTRY 101.
+// converter frame with its common interface map (CReaderConvert,
+// halcyra/ConverterServer.h) over their reader, with the record
+// converters' edge and the module's registrar script REGISTRY 101.
 //
 // A class derives from it with itself, its CLSID, its own dual interface
 // (which adds nothing to IDispatch) with its IID, its type library and its
@@ -15,4 +16,5 @@
 
 template <class T, const CLSID* pclsid, class OwnInterface, const IID* piidOwn, const GUID* plibid,
           class Reader>
-using CRecordConvert = CReaderConvert<T, pclsid, OwnInterface, piidOwn, plibid, 101, Reader>;
+using CRecordConvert = CReaderConvert<T, pclsid, OwnInterface, piidOwn, plibid, 101, Reader,
+                                      &kMachineFileAndRecordConverterEdge>;

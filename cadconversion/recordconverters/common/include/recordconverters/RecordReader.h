@@ -17,13 +17,14 @@
 // Used on one thread at a time.
 #pragma once
 
+#include "recordconverters/RecordStrings.h"
 #include "recordconverters/Tool.h"
 
 #include "halcyra/ConverterServer.h"
 #include "halcyra/HalcyraLib.h"
+#include "halcyra/ReaderFile.h"
 
 #include "com/ComPtr.h"
-#include "vlmrlib/CTextFile.h"
 
 #include <functional>
 
@@ -63,12 +64,12 @@ public:
 
     // 0 opened, 1 not opened. A UTF-8 byte-order mark at the start of the
     // file is skipped.
-    int OpenConvertFile(BSTR bstrFilename);
+    int OpenConvertFile(BSTR bstrFilename) { return m_File.OpenReaderFile(bstrFilename); }
     // 0; closes the file when it is open.
-    int CloseConvertFile();
+    int CloseConvertFile() { return m_File.CloseReaderFile(); }
     // Non-zero when a token was read into *token; 0 at the end of the file,
     // with *token empty.
-    BOOL ReadToken(CString* token);
+    BOOL ReadToken(CString* token) { return m_File.ReadToken(token); }
 
     // Converts the m_nNumHoleLines hole lines behind the record into holes,
     // marks and stencils of m_pPart and into tool slots: S_OK, or
@@ -86,13 +87,9 @@ protected:
     // The job, group, mark, section and tool shape texts as they are stored.
     virtual CString FixText(const CString& token) const { return token; }
 
-    // The next token or number; the end of the file raises CUnexpectedEOF.
-    CString readText();
-    double readDouble();
-    int readInteger();
-
-    int m_bFileOpen = 0;
-    CTextFile m_File;
+    // The file with its open flag; its RequireToken, RequireDouble and
+    // RequireInteger raise CUnexpectedEOF at the end of the file.
+    ReaderFile m_File{kRecordReaderTexts};
     ComPtrT<ICADPart> m_pPart;
     int m_nNumHoleLines = 0;
     CTool m_WebTool;
@@ -102,20 +99,17 @@ protected:
     CTool m_BFFarTool;
 
 private:
-    void createPart(IUnknown** ppIUnkCADPart);
+    void makeNextPart(IUnknown** ppIUnkCADPart);
     HRESULT readRecord();
     // A failed part call raises _com_error with the part's HRESULT.
     void check(HRESULT hr);
     void putText(HRESULT (ICADPart::*put)(BSTR), const CString& text);
     // False for a code outside the table.
-    bool convertHoleLine(double dXPos, double dUPos, int nUnit, const CString& extra);
+    bool placeHoleLine(double dXPos, double dUPos, int nUnit, const CString& extra);
     void putHole(HRESULT (ICADPart::*set)(double, double, double, double, BSTR, INT), double dXPos,
                  double dUPos, const CTool& tool);
     void putStencil(HRESULT (ICADPart::*set)(double, double, BSTR), double dXPos, double dUPos,
                     const CString& text);
-    // text, then "\r\nFile Name:<name>\r\nLine:<number>" of the line being
-    // read (vlmrlib/FileAndLine.h); text alone before any file was set.
-    CString withFileAndLine(const CString& text) const;
 
     Format m_format;
     PartCreator m_createPart;

@@ -3,6 +3,8 @@
 // 100.
 #pragma once
 
+#include "halcyra/ReaderFile.h"
+
 #include "vlmrlib/CString.h"
 
 enum RecordStringId : UINT {
@@ -23,3 +25,10 @@ enum RecordStringId : UINT {
 // (loadServerString). Defined beside the table, so that whatever loads a
 // string also carries the table.
 CString loadRecordString(UINT id, const char* fallback);
+
+// The texts of the readers' failures.
+inline constexpr ReaderTexts kRecordReaderTexts = readerTexts(
+    loadRecordString, {IDS_RECORD_FILE_OPEN_FAILURE, IDS_RECORD_COM_ERROR_SET_FILE,
+                       IDS_RECORD_UNEXPECTED_SET_FILE_ERROR, IDS_RECORD_FILE_NAME, IDS_RECORD_LINE,
+                       IDS_RECORD_NUMERIC_CONVERSION, IDS_RECORD_UNEXPECTED_EOF,
+                       IDS_RECORD_COM_ERROR_READING, IDS_RECORD_UNEXPECTED_READ_ERROR});
