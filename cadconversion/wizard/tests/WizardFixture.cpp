@@ -135,12 +135,6 @@ void WizardTest::runSheet(CCadConversionPropSheet& sheet, const std::function<vo
     EXPECT_TRUE(ran);
 }
 
-void press(HWND hWnd, int id)
-{
-    SendMessage(GetDlgItem(hWnd, id), BM_CLICK, 0, 0);
-    settle();
-}
-
 void click(HWND hWnd, int id)
 {
     ui::windowWidget(GetDlgItem(hWnd, id))->setFocus(Qt::MouseFocusReason);
@@ -205,13 +199,6 @@ std::string withoutTimes(const std::string& log)
 {
     static const std::regex begin("CAD Conversion Begin [^\r]*\r\n");
     return std::regex_replace(log, begin, "CAD Conversion Begin <time>\r\n");
-}
-
-// Lets posted messages (the wizard buttons' states) arrive.
-void settle()
-{
-    for (int i = 0; i < 3; ++i)
-        QCoreApplication::processEvents();
 }
 
 void pumpUntil(const std::function<bool()>& done)

@@ -9,6 +9,7 @@
 #include "wizard/CadConversionPropSheet.h"
 #include "wizard/Resource.h"
 
+#include "testing/DialogSteps.h"
 #include "testing/ScopedEnvironment.h"
 #include "testing/TemporaryRegistry.h"
 #include "ui/TestHooks.h"
@@ -62,8 +63,10 @@ private:
     const testsupport::ScopedEnvironment m_recordVariable{"FAKE_CONVERTER_RECORD", m_record};
 };
 
-// Sheet helpers, for use inside runSheet's steps.
-void press(HWND hWnd, int id);
+// Sheet helpers, for use inside runSheet's steps; press and settle are the
+// shared dialog steps.
+using testsupport::press;
+using testsupport::settle;
 // As the user clicks: the button takes the focus first.
 void click(HWND hWnd, int id);
 // The Return key, where the sheet's focus is.
@@ -74,7 +77,6 @@ std::string itemText(HWND page, int id);
 std::vector<std::string> listEntries(HWND list);
 // The entries of a combo box, in order.
 std::vector<std::string> comboEntries(HWND combo);
-void settle();
 // The conversion log without its first line's date and time.
 std::string withoutTimes(const std::string& log);
 // Keeps the GUI thread pumping, as a waiting GUI thread must, until done.
